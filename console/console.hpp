@@ -1,0 +1,12 @@
+// The dictionary's dialogue: banner, menu cycles and the five commands, in
+// Portuguese, over any input and output of the io layer.
+#pragma once
+
+#include "io/io.hpp"
+
+// Runs the dialogue until option 0 or the end of input, with one map that
+// lives for the run, and returns the exit status: 0, or 1 after writing the
+// reason to standard error when output could not be written.  Memory that
+// cannot be obtained ends the process with status 1, the reason on standard
+// error, and the output written so far flushed.
+int dialogo(entrada& in, saida& out);

@@ -1,0 +1,201 @@
+#include "io/io.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+saida* saida_corrente = nullptr;
+
+void abre_saida(saida& s, int fd)
+{
+    s.fd = fd;
+    s.memoria = nullptr;
+    s.falhou = false;
+    s.usado = 0;
+}
+
+void abre_saida(saida& s, std::string& destino)
+{
+    abre_saida(s, -1);
+    s.memoria = &destino;
+}
+
+void abre_entrada(entrada& e, int fd, bool terminal, saida* eco)
+{
+    e.fd = fd;
+    e.terminal = terminal;
+    e.esgotada = false;
+    e.eco = eco;
+    e.pos = e.fim = e.buf;
+}
+
+void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco)
+{
+    abre_entrada(e, -1, false, eco);
+    e.pos = dados;
+    e.fim = dados + n;
+}
+
+static void escreve_tudo(saida& s, const char* p, std::size_t n)
+{
+    if (s.falhou)
+        return;
+    if (s.fd < 0) {
+        s.memoria->append(p, n);
+        return;
+    }
+    while (n > 0) {
+        ssize_t w = ::write(s.fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            s.falhou = true;
+            return;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+bool descarrega(saida& s)
+{
+    escreve_tudo(s, s.buf, s.usado);
+    s.usado = 0;
+    return !s.falhou;
+}
+
+void escreve(saida& s, const char* texto, std::size_t n)
+{
+    if (n > sizeof s.buf - s.usado) {
+        descarrega(s);
+        if (n > sizeof s.buf) {
+            escreve_tudo(s, texto, n);
+            return;
+        }
+    }
+    std::memcpy(s.buf + s.usado, texto, n);
+    s.usado += n;
+}
+
+void escreve(saida& s, const char* texto)
+{
+    escreve(s, texto, std::strlen(texto));
+}
+
+// Makes unread bytes available; returns false at end of input.
+static bool enche(entrada& e)
+{
+    if (e.pos < e.fim)
+        return true;
+    if (e.esgotada || e.fd < 0) {
+        e.esgotada = true;
+        return false;
+    }
+    // Waiting for an answer to a prompt that could not be shown is pointless:
+    // lost output ends the input too.
+    if (e.eco && !descarrega(*e.eco)) {
+        e.esgotada = true;
+        return false;
+    }
+    for (;;) {
+        ssize_t r = ::read(e.fd, e.buf, sizeof e.buf);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            // A read error ends the input as end of file would: there is
+            // nothing more the dialogue could be given.
+            e.esgotada = true;
+            return false;
+        }
+        e.pos = e.buf;
+        e.fim = e.buf + r;
+        return true;
+    }
+}
+
+// The bytes that separate words: space, \t, \n, \v, \f, \r and NUL.
+static bool espaco(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
+}
+
+// Skips white space; returns false if input ends first.
+static bool pula_espacos(entrada& e)
+{
+    while (enche(e)) {
+        while (e.pos < e.fim && espaco(static_cast<unsigned char>(*e.pos)))
+            ++e.pos;
+        if (e.pos < e.fim)
+            return true;
+    }
+    return false;
+}
+
+// Consumes the rest of the current word.
+static void descarta_palavra(entrada& e)
+{
+    while (enche(e)) {
+        while (e.pos < e.fim && !espaco(static_cast<unsigned char>(*e.pos)))
+            ++e.pos;
+        if (e.pos < e.fim)
+            return;
+    }
+}
+
+lido le_palavra(entrada& e, char* destino, std::size_t max)
+{
+    destino[0] = '\0';
+    if (!pula_espacos(e))
+        return lido::fim;
+    std::size_t n = 0;
+    while (enche(e)) {
+        const char* p = e.pos;
+        while (p < e.fim && !espaco(static_cast<unsigned char>(*p)))
+            ++p;
+        std::size_t k = static_cast<std::size_t>(p - e.pos);
+        if (n + k > max) {
+            e.pos = p;
+            descarta_palavra(e);
+            destino[0] = '\0';
+            return lido::longa;
+        }
+        std::memcpy(destino + n, e.pos, k);
+        n += k;
+        e.pos = p;
+        if (p < e.fim)
+            break;
+    }
+    destino[n] = '\0';
+    return lido::palavra;
+}
+
+static bool digito(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+numero le_inteiro(entrada& e, std::int64_t& valor)
+{
+    if (!pula_espacos(e))
+        return numero::fim;
+    bool negativo = false;
+    if (*e.pos == '+' || *e.pos == '-') {
+        negativo = *e.pos == '-';
+        ++e.pos;
+    }
+    if (!enche(e) || !digito(*e.pos)) {
+        descarta_palavra(e);
+        return numero::invalido;
+    }
+    // Digits past 2^32 cannot bring the value back into range; clipping keeps
+    // the sum from overflowing however many digits follow.
+    constexpr std::int64_t teto = std::int64_t{1} << 32;
+    std::int64_t v = 0;
+    while (enche(e) && digito(*e.pos)) {
+        if (v < teto)
+            v = v * 10 + (*e.pos - '0');
+        ++e.pos;
+    }
+    valor = negativo ? -v : v;
+    return numero::lido;
+}

@@ -1,0 +1,339 @@
+#include "tree/tree.hpp"
+
+#include <cstring>
+
+#include "io/io.hpp"
+
+// Byte-wise key order: above zero when a sorts after b.
+static int compara(const char* a, const char* b)
+{
+    return std::strcmp(a, b);
+}
+
+tipo_arvore* Definir_arvore()
+{
+    tipo_arvore* t = new tipo_arvore;
+    tipo_no* r = new tipo_no;
+    r->dir = r->esq = r->pai = nullptr;
+    t->raiz = r;
+    t->tamanho = 0;
+    t->menor = t->maior = r;
+    return t;
+}
+
+int size(tipo_arvore* t)
+{
+    return t->tamanho;
+}
+
+int isEmpty(tipo_arvore* t)
+{
+    return t->tamanho == 0;
+}
+
+tipo_no* root(tipo_arvore* t)
+{
+    return t->raiz;
+}
+
+tipo_no* parent(tipo_arvore* t, tipo_no* n)
+{
+    return n == root(t) ? nullptr : n->pai;
+}
+
+tipo_no* leftChild(tipo_arvore*, tipo_no* n)
+{
+    return n ? n->esq : nullptr;
+}
+
+tipo_no* rightChild(tipo_arvore*, tipo_no* n)
+{
+    return n ? n->dir : nullptr;
+}
+
+tipo_no* sibling(tipo_arvore*, tipo_no* n)
+{
+    tipo_no* p = n->pai;
+    if (!p)
+        return nullptr;
+    if (p->esq == n)
+        return p->dir;
+    if (p->dir == n)
+        return p->esq;
+    return nullptr;
+}
+
+int isExternal(tipo_arvore*, tipo_no* n)
+{
+    return !n->esq && !n->dir;
+}
+
+int isInternal(tipo_arvore* t, tipo_no* n)
+{
+    return !isExternal(t, n);
+}
+
+int isRoot(tipo_arvore*, tipo_no* n)
+{
+    return n->pai == nullptr;
+}
+
+tipo_elem& elem_(tipo_arvore*, tipo_no* n)
+{
+    return n->elem;
+}
+
+tipo_elem Replace(tipo_arvore*, tipo_no* n, tipo_elem e)
+{
+    tipo_elem antes = n->elem;
+    n->elem = e;
+    return antes;
+}
+
+void swap(tipo_arvore*, tipo_no* a, tipo_no* b)
+{
+    tipo_elem tmp;
+    std::strcpy(tmp.chave, a->elem.chave);
+    std::strcpy(tmp.informacao, a->elem.informacao);
+    std::strcpy(a->elem.chave, b->elem.chave);
+    std::strcpy(a->elem.informacao, b->elem.informacao);
+    std::strcpy(b->elem.chave, tmp.chave);
+    std::strcpy(b->elem.informacao, tmp.informacao);
+}
+
+void Destroi(tipo_arvore* t, tipo_no* n)
+{
+    if (!t)
+        return;
+    if (!n) {
+        Destroi(t, root(t));
+        return;
+    }
+    // Post-order without a stack: descend to a leaf, release it, and climb
+    // to its parent, cutting the released child off so the parent becomes a
+    // leaf in turn.  The walk never climbs above n.
+    const bool raiz = n == root(t);
+    tipo_no* alvo = n;
+    tipo_no* cur = n;
+    for (;;) {
+        if (cur->esq) {
+            cur = cur->esq;
+        } else if (cur->dir) {
+            cur = cur->dir;
+        } else {
+            tipo_no* p = cur->pai;
+            delete cur;
+            if (cur == alvo)
+                break;
+            if (p->esq == cur)
+                p->esq = nullptr;
+            else
+                p->dir = nullptr;
+            cur = p;
+        }
+    }
+    if (raiz)
+        delete t;
+}
+
+tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n)
+{
+    if (isEmpty(t))
+        return nullptr;
+    while (n) {
+        int c = compara(elem_(t, n).chave, chave);
+        if (c == 0)
+            return n;
+        n = c > 0 ? leftChild(t, n) : rightChild(t, n);
+    }
+    return nullptr;
+}
+
+tipo_no* busca(tipo_arvore* t, const char* chave)
+{
+    if (isEmpty(t))
+        return nullptr;
+    // A key beyond either end is settled without a walk, so confirming each
+    // key of a sorted load costs constant time.
+    int c = compara(t->maior->elem.chave, chave);
+    if (c <= 0)
+        return c == 0 ? t->maior : nullptr;
+    c = compara(t->menor->elem.chave, chave);
+    if (c >= 0)
+        return c == 0 ? t->menor : nullptr;
+    return busca_auxiliar(t, chave, root(t));
+}
+
+tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai)
+{
+    while (n) {
+        int c = compara(elem_(t, n).chave, chave);
+        if (c == 0)
+            return nullptr;
+        pai = n;
+        n = c > 0 ? leftChild(t, n) : rightChild(t, n);
+    }
+    return pai;
+}
+
+tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
+{
+    if (isEmpty(t)) {
+        tipo_no* r = root(t);
+        Replace(t, r, e);
+        t->tamanho++;
+        t->menor = t->maior = r;
+        return r;
+    }
+    // A key above the highest belongs under the rightmost node, one below the
+    // lowest under the leftmost: the same place the walk from the root would
+    // reach, found in constant time.
+    tipo_no* lugar;
+    if (compara(t->maior->elem.chave, e.chave) < 0)
+        lugar = t->maior;
+    else if (compara(t->menor->elem.chave, e.chave) > 0)
+        lugar = t->menor;
+    else
+        lugar = busca_auxiliar_pai(t, e.chave, root(t), nullptr);
+    if (!lugar)
+        return nullptr;
+    tipo_no* novo = new tipo_no;
+    Replace(t, novo, e);
+    novo->pai = lugar;
+    novo->dir = novo->esq = nullptr;
+    if (compara(elem_(t, lugar).chave, e.chave) > 0)
+        lugar->esq = novo;
+    else
+        lugar->dir = novo;
+    if (lugar == t->maior && lugar->dir == novo)
+        t->maior = novo;
+    if (lugar == t->menor && lugar->esq == novo)
+        t->menor = novo;
+    t->tamanho++;
+    return novo;
+}
+
+void visit(tipo_arvore* t, tipo_no* n)
+{
+    saida& s = *saida_corrente;
+    escreve_literal(s, "\n ");
+    escreve(s, elem_(t, n).chave);
+    escreve_literal(s, " (");
+    escreve(s, elem_(t, n).informacao);
+    escreve_literal(s, ") \n ");
+}
+
+void InOrder(tipo_arvore* t, tipo_no* n)
+{
+    if (!n || isEmpty(t))
+        return;
+    // In-order without a stack: go to the leftmost node, then from each node
+    // to its successor, through the right subtree or up the parent links,
+    // never leaving the subtree of n.
+    tipo_no* cur = n;
+    while (cur->esq)
+        cur = cur->esq;
+    for (;;) {
+        visit(t, cur);
+        if (cur->dir) {
+            cur = cur->dir;
+            while (cur->esq)
+                cur = cur->esq;
+            continue;
+        }
+        while (cur != n && cur->pai->dir == cur)
+            cur = cur->pai;
+        if (cur == n)
+            return;
+        cur = cur->pai;
+    }
+}
+
+void ImprimeArvore(tipo_arvore* t)
+{
+    InOrder(t, root(t));
+}
+
+tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n)
+{
+    tipo_no* cur = rightChild(t, n);
+    while (cur->esq)
+        cur = leftChild(t, cur);
+    return cur;
+}
+
+// The node with the next lower key than n; null if n holds the lowest.
+static tipo_no* antecessor(tipo_no* n)
+{
+    if (n->esq) {
+        n = n->esq;
+        while (n->dir)
+            n = n->dir;
+        return n;
+    }
+    while (n->pai && n->pai->esq == n)
+        n = n->pai;
+    return n->pai;
+}
+
+// The node with the next higher key than n; null if n holds the highest.
+static tipo_no* sucessor(tipo_no* n)
+{
+    if (n->dir) {
+        n = n->dir;
+        while (n->esq)
+            n = n->esq;
+        return n;
+    }
+    while (n->pai && n->pai->dir == n)
+        n = n->pai;
+    return n->pai;
+}
+
+std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
+{
+    tipo_no* achado = busca(t, chave);
+    if (!achado)
+        return nullptr;
+    // The copy is taken before any element moves.
+    auto copia = std::make_unique<tipo_elem>(elem_(t, achado));
+
+    if (size(t) == 1) {
+        // Last element: the root node stays, its element left as stale data.
+        t->tamanho = 0;
+        t->menor = t->maior = root(t);
+        return copia;
+    }
+
+    // The ends move inward when their node goes; with two children the found
+    // node is neither end, and only its successor's element (which may be the
+    // highest) moves into it.
+    tipo_no* sai = achado;
+    if (achado->dir && achado->esq) {
+        sai = entipo_elemre_substituto(t, achado);
+        Replace(t, achado, elem_(t, sai));
+        if (t->maior == sai)
+            t->maior = achado;
+    } else {
+        if (t->maior == achado)
+            t->maior = antecessor(achado);
+        if (t->menor == achado)
+            t->menor = sucessor(achado);
+    }
+
+    // Unlink: sai has at most one child, which takes its place.
+    tipo_no* filho = sai->esq ? sai->esq : sai->dir;
+    tipo_no* pai = sai->pai;
+    if (filho)
+        filho->pai = pai;
+    if (rightChild(t, pai) == sai)
+        pai->dir = filho;
+    else if (leftChild(t, pai) == sai)
+        pai->esq = filho;
+    else
+        // Root with one child: the child is the new root.
+        t->raiz = filho;
+    delete sai;
+    t->tamanho--;
+    return copia;
+}

@@ -1,0 +1,106 @@
+// An unbalanced binary search tree of words, ordered by byte-wise key order.
+//
+// The tree owns its nodes and each node holds its element by value.  A root
+// node exists from Definir_arvore to Destroi, even while the tree is empty:
+// emptiness is told by tamanho alone, and the root node of an empty tree may
+// still hold the stale element of the last key removed.
+//
+// No walk recurses: every operation runs in constant stack space, so a tree
+// of a million keys inserted in order (a chain of right children) is fine.
+//
+// Memory comes from plain new; what happens when it runs out is decided by
+// the program's new-handler, never here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Longest word a field holds; each field keeps one byte more for the NUL.
+inline constexpr int PALAVRA_MAX = 29;
+
+struct tipo_elem {
+    char informacao[PALAVRA_MAX + 1];
+    char chave[PALAVRA_MAX + 1];
+};
+
+struct tipo_no {
+    tipo_elem elem;
+    tipo_no* dir;  // keys above this node's
+    tipo_no* esq;  // keys below this node's
+    tipo_no* pai;  // null for the root node
+};
+
+struct tipo_arvore {
+    tipo_no* raiz;  // never null while the tree exists
+    std::int32_t tamanho;
+    // The nodes holding the lowest and the highest key, so that a key beyond
+    // either end is placed or refused without a walk; both name raiz while
+    // the tree is empty.
+    tipo_no* menor;
+    tipo_no* maior;
+};
+
+// Returns a new empty tree with its root node; the caller releases it with
+// Destroi(tree, nullptr).
+tipo_arvore* Definir_arvore();
+
+// Returns the number of elements stored.
+int size(tipo_arvore* t);
+// Returns 1 if the tree holds no element, else 0.
+int isEmpty(tipo_arvore* t);
+// Returns the root node, which is never null.
+tipo_no* root(tipo_arvore* t);
+// Returns the parent of a node, or null for the tree's root node.
+tipo_no* parent(tipo_arvore* t, tipo_no* n);
+// Returns the left child of a node, or null if it has none or n is null.
+tipo_no* leftChild(tipo_arvore* t, tipo_no* n);
+// Returns the right child of a node, or null if it has none or n is null.
+tipo_no* rightChild(tipo_arvore* t, tipo_no* n);
+// Returns the other child of the node's parent, or null if there is none.
+tipo_no* sibling(tipo_arvore* t, tipo_no* n);
+// Returns 1 if the node has no child, else 0.
+int isExternal(tipo_arvore* t, tipo_no* n);
+// Returns 1 if the node has at least one child, else 0.
+int isInternal(tipo_arvore* t, tipo_no* n);
+// Returns 1 if the node has no parent, else 0.
+int isRoot(tipo_arvore* t, tipo_no* n);
+// Returns the node's element in place; writing through it changes the node.
+tipo_elem& elem_(tipo_arvore* t, tipo_no* n);
+// Stores a copy of e in the node and returns the element it held before; the
+// caller must keep the key order intact.
+tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e);
+// Exchanges the keys and informations of two nodes without restoring order.
+void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
+// With a null node, releases every node and then the tree record (a null tree
+// is ignored); with a node, releases that node's subtree without unlinking it.
+void Destroi(tipo_arvore* t, tipo_no* n);
+
+// Returns the node holding the key, or null if it is absent.
+tipo_no* busca(tipo_arvore* t, const char* chave);
+// Returns the node holding the key within the subtree of n, or null if it is
+// absent, n is null or the tree is empty.
+tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n);
+// Returns the node under which the key belongs in the subtree of n (pai if n
+// is null), or null if the key is already present; only for a non-empty tree.
+tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai);
+// Stores a copy of e and returns its node, or returns null and changes nothing
+// if its chave is already present; the first element goes into the root node.
+tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
+
+// Writes every element to the program's output in ascending key order, each
+// as "\n chave (informacao) \n "; an empty tree writes nothing.
+void ImprimeArvore(tipo_arvore* t);
+// Writes the elements of the subtree of n (none if n is null) in key order.
+void InOrder(tipo_arvore* t, tipo_no* n);
+// Writes the element of one node.
+void visit(tipo_arvore* t, tipo_no* n);
+
+// Removes the key and returns a copy of its element, owned by the caller, or
+// returns null and changes nothing if the key is absent.  A node with two
+// children takes its in-order successor's element, and the successor's node
+// goes instead.  The root node stays when the last element goes.  When the
+// root holds the key and has one child, that child becomes the new root and
+// the old root node is released.
+std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
+// Returns the leftmost node of the right subtree of n, whose dir is not null.
+tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
