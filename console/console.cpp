@@ -246,7 +246,7 @@ void erro(const char* mensagem)
 
 }  // namespace
 
-int dialogo(entrada& in, saida& out)
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
 {
     std::new_handler anterior = std::set_new_handler(sem_memoria);
     saida* saida_anterior = saida_corrente;
@@ -254,7 +254,7 @@ int dialogo(entrada& in, saida& out)
 
     // The session's buffers are the dialogue's working memory; zeroed so that
     // every element copied whole carries no indeterminate bytes.
-    sessao s{in, out, DefinirMapa(), {}, {}, {}, {}, {}};
+    sessao s{in, out, mapa, {}, {}, {}, {}, {}};
     diz(s, BANNER);
     int opcao;
     do {
@@ -269,7 +269,6 @@ int dialogo(entrada& in, saida& out)
         }
         diz(s, SEPARADOR);
     } while (opcao != 0);
-    DestruirMapa(s.mapa);
 
     int status = 0;
     if (!descarrega(out)) {
@@ -278,5 +277,13 @@ int dialogo(entrada& in, saida& out)
     }
     saida_corrente = saida_anterior;
     std::set_new_handler(anterior);
+    return status;
+}
+
+int dialogo(entrada& in, saida& out)
+{
+    tipo_mapa* mapa = DefinirMapa();
+    int status = dialogo_sobre(in, out, mapa);
+    DestruirMapa(mapa);
     return status;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "io/io.hpp"
+#include "map/map.hpp"
 
 // Runs the dialogue until option 0 or the end of input, with one map that
 // lives for the run, and returns the exit status: 0, or 1 after writing the
@@ -10,3 +11,7 @@
 // cannot be obtained ends the process with status 1, the reason on standard
 // error, and the output written so far flushed.
 int dialogo(entrada& in, saida& out);
+
+// The same dialogue over a map that the caller made and still owns, so that
+// a test can inspect the map afterwards; the map is not released.
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa);
