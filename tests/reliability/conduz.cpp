@@ -1,0 +1,365 @@
+// Drives the program as a person at a terminal would, and as another program
+// holding both of its pipes would: each answer is written only once the whole
+// text before it, prompt included, has been read.  A prompt left in an output
+// buffer would leave both sides waiting; here that shows as a timeout and a
+// failure instead of a hang.
+//
+// usage: conduz terminal|pipes PROGRAM
+//
+// Every dialogue is checked byte for byte.  At a terminal, the line
+// discipline echoes each typed answer before the program sees it, turns each
+// "\n" written into "\r\n", and Ctrl-D at the start of a line ends the input
+// without an echo; the program then writes one "\n" of its own so that the
+// shell's prompt starts on a fresh line.
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The texts of the dialogue.
+constexpr std::string_view BANNER =
+    " Este programa compoe um dicionario \n "
+    "------------------------------------- \n ";
+constexpr std::string_view MENU =
+    " \n  Por favor selecione uma das operacoes listados abaixo \n"
+    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
+constexpr std::string_view OPCAO = " Opcao: ";
+constexpr std::string_view SEPARADOR = "\n \n ";
+constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
+constexpr std::string_view INSERE = " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
+constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
+constexpr std::string_view INSERIDA =
+    " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
+constexpr std::string_view BUSCA = "   Para buscar uma determinada palavra, digite-a:\n  ";
+constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
+constexpr std::string_view SUBSTITUI =
+    " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
+constexpr std::string_view NOVA_INFORMACAO = " informacao a ser inserida: ";
+constexpr std::string_view AUSENTE = "   * O elemento nao esta no mapa \n";
+constexpr std::string_view LISTAGEM = "\n O nosso Mapa eh o que segue:\n\n\n ";
+constexpr std::string_view LONGA = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
+
+// Sent instead of an answer: the end of input (Ctrl-D at a terminal, the
+// write end closed on a pipe).
+constexpr std::string_view FIM = "\x04";
+
+// One exchange: all the program writes before it waits, then what is typed.
+struct passo {
+    std::string espera;
+    std::string_view resposta;
+};
+
+struct cenario {
+    const char* nome;
+    std::vector<passo> passos;  // the last one's resposta is FIM or empty
+    bool fim_com_ctrl_d;         // the program ends because input ended
+};
+
+std::string s(std::string_view a)
+{
+    return std::string(a);
+}
+
+std::vector<cenario> cenarios()
+{
+    const std::string ciclo = s(SEPARADOR) + s(MENU) + s(OPCAO);
+    const std::string inicio = s(BANNER) + s(MENU) + s(OPCAO);
+    return {
+        {"insert, look up, two words on one line, list, Ctrl-D at the option",
+         {
+             {inicio, "1\n"},
+             {s(INSERE), "felino\n"},
+             {s(CHAVE_INSERCAO), "gato\n"},
+             {s(CONFIRMA) + s(INSERIDA) + "gato (felino)\n" + ciclo, "3\n"},
+             {s(BUSCA), "gato\n"},
+             {s(ACHADA) + "felino\n" + ciclo, "1\n"},
+             {s(INSERE), "canino cao\n"},
+             {s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "cao (canino)\n" + ciclo, "5\n"},
+             {s(LISTAGEM) + "\n cao (canino) \n \n gato (felino) \n " + ciclo, FIM},
+             {"", ""},
+         },
+         true},
+        {"Ctrl-D at a word prompt abandons the command",
+         {
+             {inicio, "1\n"},
+             {s(INSERE), "x\n"},
+             {s(CHAVE_INSERCAO), FIM},
+             {"", ""},
+         },
+         true},
+        {"bad options, a word too long, an absent key, option 0",
+         {
+             {inicio, "abc 9\n"},
+             {s(OPCAO) + s(OPCAO), "3\n"},
+             {s(BUSCA), std::string_view("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n")},
+             {s(LONGA) + ciclo, "4\n"},
+             {s(SUBSTITUI), "k\n"},
+             {s(NOVA_INFORMACAO), "v\n"},
+             {s(CONFIRMA) + s(AUSENTE) + ciclo, "0\n"},
+             {s(SEPARADOR), ""},
+         },
+         false},
+    };
+}
+
+// How the far side sees the program's bytes and its own typing.
+struct lado {
+    bool terminal;
+    int le;       // the program's output
+    int escreve;  // the program's input; -1 once closed
+    pid_t pid;
+};
+
+std::string como_no_terminal(std::string_view t)
+{
+    std::string r;
+    for (char c : t) {
+        if (c == '\n')
+            r += '\r';
+        r += c;
+    }
+    return r;
+}
+
+long agora_ms()
+{
+    using namespace std::chrono;
+    return static_cast<long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string visivel(std::string_view t)
+{
+    std::string r;
+    for (unsigned char c : t) {
+        if (c == '\n')
+            r += "\\n";
+        else if (c == '\r')
+            r += "\\r";
+        else if (c < 32 || c > 126) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            r += b;
+        } else
+            r += static_cast<char>(c);
+    }
+    return r;
+}
+
+// Reads until exactly `esperado` has come, failing at the first byte that
+// differs or after `prazo_ms` with no complete match.  A read of 0 or EIO is
+// the end of the program's output.
+bool le_exato(lado& l, const std::string& esperado, int prazo_ms, std::string& erro)
+{
+    std::string lido;
+    long limite = agora_ms() + prazo_ms;
+    while (lido.size() < esperado.size()) {
+        long resta = limite - agora_ms();
+        pollfd p{l.le, POLLIN, 0};
+        int r = resta > 0 ? poll(&p, 1, static_cast<int>(resta)) : 0;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0) {
+            erro = "timed out waiting for [" + visivel(esperado.substr(lido.size())) +
+                   "] after [" + visivel(lido) + "]";
+            return false;
+        }
+        char buf[4096];
+        std::size_t falta = esperado.size() - lido.size();
+        ssize_t n = read(l.le, buf, falta < sizeof buf ? falta : sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            erro = "output ended before [" + visivel(esperado.substr(lido.size())) + "]";
+            return false;
+        }
+        lido.append(buf, static_cast<std::size_t>(n));
+        if (esperado.compare(0, lido.size(), lido) != 0) {
+            erro = "expected [" + visivel(esperado) + "] got [" + visivel(lido) + "]";
+            return false;
+        }
+    }
+    return true;
+}
+
+// After the program's last byte: the output must end, and nothing else come.
+bool le_fim(lado& l, int prazo_ms, std::string& erro)
+{
+    long limite = agora_ms() + prazo_ms;
+    for (;;) {
+        long resta = limite - agora_ms();
+        pollfd p{l.le, POLLIN, 0};
+        int r = resta > 0 ? poll(&p, 1, static_cast<int>(resta)) : 0;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0) {
+            erro = "the output did not end";
+            return false;
+        }
+        char buf[256];
+        ssize_t n = read(l.le, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;
+        erro = "more output than expected: [" + visivel(std::string_view(buf, static_cast<std::size_t>(n))) + "]";
+        return false;
+    }
+}
+
+bool escreve_tudo(int fd, std::string_view t)
+{
+    while (!t.empty()) {
+        ssize_t n = write(fd, t.data(), t.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        t.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool inicia(lado& l, bool terminal, const char* programa)
+{
+    l.terminal = terminal;
+    if (terminal) {
+        int mestre;
+        pid_t pid = forkpty(&mestre, nullptr, nullptr, nullptr);
+        if (pid < 0)
+            return false;
+        if (pid == 0) {
+            execl(programa, programa, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        l.pid = pid;
+        l.le = l.escreve = mestre;
+        return true;
+    }
+    int entra[2], sai[2];
+    if (pipe(entra) != 0 || pipe(sai) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        dup2(entra[0], STDIN_FILENO);
+        dup2(sai[1], STDOUT_FILENO);
+        close(entra[0]);
+        close(entra[1]);
+        close(sai[0]);
+        close(sai[1]);
+        execl(programa, programa, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(entra[0]);
+    close(sai[1]);
+    l.pid = pid;
+    l.le = sai[0];
+    l.escreve = entra[1];
+    return true;
+}
+
+// Waits for the program to end; returns its wait status, or -1 if it had to
+// be killed.
+int espera_fim(pid_t pid, int prazo_ms)
+{
+    long limite = agora_ms() + prazo_ms;
+    int st = 0;
+    while (agora_ms() < limite) {
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid)
+            return st;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    return -1;
+}
+
+bool roda(const cenario& c, bool terminal, const char* programa, std::string& erro)
+{
+    constexpr int PRAZO_MS = 20000;  // generous: the sanitized build starts slowly
+    lado l{};
+    if (!inicia(l, terminal, programa)) {
+        erro = std::string("cannot start the program: ") + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (const passo& p : c.passos) {
+        std::string espera = terminal ? como_no_terminal(p.espera) : p.espera;
+        if (!le_exato(l, espera, PRAZO_MS, erro)) {
+            ok = false;
+            break;
+        }
+        if (p.resposta.empty())
+            continue;
+        if (p.resposta == FIM) {
+            if (terminal) {
+                ok = escreve_tudo(l.escreve, FIM);
+            } else {
+                close(l.escreve);
+                l.escreve = -1;
+            }
+        } else {
+            ok = escreve_tudo(l.escreve, p.resposta);
+            // The terminal echoes the line as it is typed.
+            if (ok && terminal)
+                ok = le_exato(l, como_no_terminal(p.resposta), PRAZO_MS, erro);
+        }
+        if (!ok)
+            break;
+    }
+    // At a terminal, input that ended leaves the cursor on a fresh line.
+    if (ok && terminal && c.fim_com_ctrl_d)
+        ok = le_exato(l, "\r\n", PRAZO_MS, erro);
+    if (ok)
+        ok = le_fim(l, PRAZO_MS, erro);
+    if (!terminal && l.escreve >= 0)
+        close(l.escreve);
+    int st = espera_fim(l.pid, PRAZO_MS);
+    close(l.le);
+    if (ok && st == -1) {
+        erro = "the program did not end";
+        ok = false;
+    } else if (ok && !(WIFEXITED(st) && WEXITSTATUS(st) == 0)) {
+        erro = "the program ended with wait status " + std::to_string(st) + ", not exit status 0";
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "pipes") != 0)) {
+        std::fprintf(stderr, "usage: %s terminal|pipes PROGRAM\n", argv[0]);
+        return 2;
+    }
+    // A program that dies early must fail a check, not end this one.
+    std::signal(SIGPIPE, SIG_IGN);
+    bool terminal = std::strcmp(argv[1], "terminal") == 0;
+    int falhas = 0;
+    for (const cenario& c : cenarios()) {
+        std::string erro;
+        bool ok = roda(c, terminal, argv[2], erro);
+        std::printf("%s: %s: %s\n", ok ? "ok" : "FAILED", argv[1], c.nome);
+        if (!ok) {
+            std::printf("  %s\n", erro.c_str());
+            ++falhas;
+        }
+    }
+    return falhas == 0 ? 0 : 1;
+}

@@ -1,0 +1,194 @@
+#!/bin/bash
+# The program when the world around it fails, and on hostile input.
+#
+# usage: falhas.sh PROGRAM rapido|completo
+#   rapido    output on a full device or closed, a reader that goes away, and
+#             hostile inputs of a few megabytes, each checked byte for byte;
+#             runs in seconds, also in the sanitized build.
+#   completo  the same, plus memory exhaustion under an address-space limit
+#             and hostile inputs of hundreds of megabytes with their peak
+#             resident memory measured (needs /usr/bin/time and prlimit; use
+#             an optimized build without sanitizers).
+# Prints the figures it measures; fails only on behaviour and on memory,
+# never on time.
+set -u
+prog=$1
+modo=${2:-rapido}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+falhas=0
+
+falha() {
+    echo "FAILED: $*"
+    falhas=$((falhas + 1))
+}
+ok() {
+    echo "ok: $*"
+}
+
+# The texts that the expected outputs are made of.
+BANNER=' Este programa compoe um dicionario \n ------------------------------------- \n '
+MENU=' \n  Por favor selecione uma das operacoes listados abaixo \n (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n'
+OPCAO=' Opcao: '
+SEP='\n \n '
+INSERE=' Por favor forneca o elemento a ser inserido na lista\n   informacao: '
+CHAVE='   chave: '
+INSERIDA=' * Confirmacao...\n  * ...\n  * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: '
+BUSCA='   Para buscar uma determinada palavra, digite-a:\n  '
+ACHADA='\n * A informacao associada a chave eh: '
+LONGA=' * Palavra com mais de 29 caracteres: operacao cancelada\n '
+ERRO_ESCRITA='dicionario: erro de escrita na saida padrao'
+ERRO_MEMORIA='dicionario: memoria insuficiente'
+
+# expect NAME FILE TEXT: the file holds exactly the printf rendering of TEXT.
+expect() {
+    printf "$3" >"$tmp/esperado"
+    if cmp -s "$2" "$tmp/esperado"; then
+        return 0
+    fi
+    falha "$1: output differs from the expected dialogue"
+    cmp "$2" "$tmp/esperado" | head -2
+    return 1
+}
+
+# A word of n bytes, made without holding it in memory here.
+palavra() {
+    head -c "$1" /dev/zero | tr '\0' a
+}
+espacos() {
+    head -c "$1" /dev/zero | tr '\0' ' '
+}
+
+# Runs the program on a file; sets status, kb (peak resident memory in KiB,
+# where /usr/bin/time exists) and seg (elapsed seconds).
+mede() {
+    local entrada=$1 saida=$2
+    local t0 t1
+    t0=$(date +%s.%N)
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f %M -o "$tmp/rss" "$prog" <"$entrada" >"$saida" 2>"$tmp/err"
+        status=$?
+        kb=$(tail -1 "$tmp/rss")
+    else
+        "$prog" <"$entrada" >"$saida" 2>"$tmp/err"
+        status=$?
+        kb=
+    fi
+    t1=$(date +%s.%N)
+    seg=$(awk "BEGIN { print $t1 - $t0 }")
+}
+
+# --- Output that cannot be written -------------------------------------------
+printf '5\n0\n' >"$tmp/curta"
+for i in $(seq 3000); do printf '5\n'; done >"$tmp/longa"
+printf '0\n' >>"$tmp/longa"
+for caso in "curta /dev/full" "longa /dev/full" "curta closed" "longa closed"; do
+    set -- $caso
+    if [ "$2" = closed ]; then
+        "$prog" <"$tmp/$1" >&- 2>"$tmp/err"
+    else
+        "$prog" <"$tmp/$1" >"$2" 2>"$tmp/err"
+    fi
+    status=$?
+    printf '%s\n' "$ERRO_ESCRITA" >"$tmp/err.esperado"
+    if [ "$status" = 1 ] && cmp -s "$tmp/err" "$tmp/err.esperado"; then
+        ok "standard output $2, $1 dialogue: write error reported, status 1"
+    else
+        falha "standard output $2, $1 dialogue: status $status, stderr: $(cat "$tmp/err")"
+    fi
+done
+
+# A reader that goes away: the default SIGPIPE ends the program, as it does
+# any filter.
+for i in $(seq 20000); do printf '5\n'; done >"$tmp/muitas"
+"$prog" <"$tmp/muitas" 2>"$tmp/err" | head -c 100 >/dev/null
+st=("${PIPESTATUS[@]}")
+if [ "${st[0]}" = 141 ] && [ ! -s "$tmp/err" ]; then
+    ok "reader gone: ended by SIGPIPE, nothing on stderr"
+else
+    falha "reader gone: status ${st[0]}, stderr: $(cat "$tmp/err")"
+fi
+
+# --- Hostile input ----------------------------------------------------------
+if [ "$modo" = completo ]; then
+    tamanhos="50000000 200000000"
+    limite_kb=$((64 * 1024 / 4))  # well under 64 MB: a quarter of it
+else
+    tamanhos="2000000"
+    limite_kb=
+fi
+
+printf '%-44s %12s %12s %9s %10s %9s\n' "hostile input" "bytes in" "bytes out" "seconds" "MB/s in" "peak KiB"
+figura() {
+    local nome=$1 bytes=$2
+    local mbs
+    mbs=$(awk "BEGIN{ s = $seg; if (s < 0.001) s = 0.001; printf \"%.0f\", $bytes / 1e6 / s }")
+    printf '%-44s %12d %12d %9.3f %10s %9s\n' "$nome" "$bytes" "$(stat -c %s "$tmp/out")" "$seg" "$mbs" "${kb:--}"
+    if [ -n "$limite_kb" ] && [ -n "$kb" ] && [ "$kb" -gt "$limite_kb" ]; then
+        falha "$nome: peak resident memory $kb KiB, above $limite_kb KiB"
+    fi
+    if [ "$status" != 0 ] || [ -s "$tmp/err" ]; then
+        falha "$nome: status $status, stderr: $(head -c 200 "$tmp/err")"
+    fi
+}
+
+for n in $tamanhos; do
+    # One word at the first word prompt: consumed whole, the command cancelled.
+    { printf '1\n'; palavra "$n"; printf '\n0\n'; } >"$tmp/in"
+    mede "$tmp/in" "$tmp/out"
+    figura "a word of $n bytes at a word prompt" "$n"
+    expect "long word" "$tmp/out" "$BANNER$MENU$OPCAO$INSERE$LONGA$SEP$MENU$OPCAO$SEP"
+
+    # The same word where an option is due: discarded whole, asked again.
+    { palavra "$n"; printf '\n0\n'; } >"$tmp/in"
+    mede "$tmp/in" "$tmp/out"
+    figura "a word of $n bytes at the option prompt" "$n"
+    expect "long option word" "$tmp/out" "$BANNER$MENU$OPCAO$OPCAO$SEP"
+
+    # Nothing but NUL bytes, which separate words: input simply ends.
+    head -c "$n" /dev/zero >"$tmp/in"
+    mede "$tmp/in" "$tmp/out"
+    figura "$n NUL bytes" "$n"
+    expect "NUL bytes" "$tmp/out" "$BANNER$MENU$OPCAO"
+
+    # Spaces around the words of a command, a line of them at a time.
+    { printf '1'; espacos "$n"; printf 'info\n'; espacos "$n"; printf 'chave\n3\nchave\n0\n'; } >"$tmp/in"
+    mede "$tmp/in" "$tmp/out"
+    figura "two lines of $n spaces within a command" $((2 * n))
+    expect "spaces" "$tmp/out" "$BANNER$MENU$OPCAO$INSERE$CHAVE${INSERIDA}chave (info)\n$SEP$MENU$OPCAO$BUSCA${ACHADA}info\n$SEP$MENU$OPCAO$SEP"
+
+    # Random bytes but the digits 0 and 5: without option 0 the dialogue runs
+    # to the end of them, and without listings, whose output grows with the
+    # square of the entries by design, its output stays in proportion to its
+    # input.  Any dialogue at all, as long as it ends well.
+    head -c "$n" /dev/urandom | tr -d 05 >"$tmp/in"
+    mede "$tmp/in" "$tmp/out"
+    figura "$(stat -c %s "$tmp/in") random bytes" "$(stat -c %s "$tmp/in")"
+    printf "$BANNER" >"$tmp/banner"
+    if ! head -c "$(stat -c %s "$tmp/banner")" "$tmp/out" | cmp -s - "$tmp/banner"; then
+        falha "random bytes: the output does not start with the banner"
+    fi
+    [ "$status" = 0 ] || cp "$tmp/in" "./falhas-aleatorio.in"
+done
+
+# --- Memory exhaustion ------------------------------------------------------
+if [ "$modo" = completo ]; then
+    # Millions of distinct keys, in ascending order so that the load costs
+    # time in proportion to its length, under a limit that holds far fewer.
+    limite=$((128 * 1024 * 1024))
+    awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "1\ni\nk%08d\n", i }' |
+        prlimit --as=$limite "$prog" >/dev/null 2>"$tmp/err"
+    status=${PIPESTATUS[1]}
+    printf '%s\n' "$ERRO_MEMORIA" >"$tmp/err.esperado"
+    if [ "$status" = 1 ] && cmp -s "$tmp/err" "$tmp/err.esperado"; then
+        ok "4,000,000 insertions under a $((limite / 1024 / 1024)) MiB address space: out-of-memory message, status 1"
+    else
+        falha "memory exhaustion: status $status, stderr: $(head -c 300 "$tmp/err")"
+    fi
+fi
+
+if [ "$falhas" -ne 0 ]; then
+    echo "$falhas failure(s)"
+    exit 1
+fi
+echo "faults and hostile input: all as expected"
