@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "console/console.hpp"
 #include "map/map.hpp"
 #include "tests/tree_check.hpp"
@@ -197,7 +200,8 @@ bool comando(modelo& m, int op)
     }
 }
 
-void dialogo_modelo(modelo& m)
+// Returns true if the dialogue ended because input did.
+bool dialogo_modelo(modelo& m)
 {
     m.out += BANNER;
     int op;
@@ -205,9 +209,10 @@ void dialogo_modelo(modelo& m)
         m.out += MENU;
         op = opcao(m);
         if (op < 0 || !comando(m, op))
-            return;
+            return true;
         m.out += SEPARADOR;
     } while (op != 0);
+    return false;
 }
 
 [[noreturn]] void falha(const char* oque, const std::string& detalhe = "")
@@ -331,13 +336,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
 
     modelo m;
     m.in = std::string_view(bytes, n);
-    dialogo_modelo(m);
+    bool acabou_a_entrada = dialogo_modelo(m);
     if (texto != m.out)
         falha("output differs from the expected dialogue", onde_diferem(texto, m.out));
     confere_listagens(texto);
     confere_ciclos(texto);
     confere_conteudo(mapa->arvore, m.mapa);
-
     DestruirMapa(mapa);
+
+    // Once more through a file descriptor that claims to be a terminal: the
+    // reads, the flush before each of them, and the line feed that input
+    // ending at a terminal earns.
+    int fd = memfd_create("entrada", 0);
+    if (fd < 0 || write(fd, bytes, n) != static_cast<ssize_t>(n) || lseek(fd, 0, SEEK_SET) != 0)
+        falha("cannot set up the descriptor input");
+    static entrada in_fd;
+    std::string texto_fd;
+    abre_saida(out, texto_fd);
+    abre_entrada(in_fd, fd, true, &out);
+    status = dialogo(in_fd, out);
+    close(fd);
+    if (status != 0)
+        falha("exit status is not 0 with descriptor input", std::to_string(status));
+    if (acabou_a_entrada)
+        m.out += "\n";
+    if (texto_fd != m.out)
+        falha("output differs with descriptor input at a terminal", onde_diferem(texto_fd, m.out));
     return 0;
 }
