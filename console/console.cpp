@@ -75,6 +75,7 @@ void diz(sessao& s, std::string_view texto)
 
 // Writes the prompt and reads one word; a word too long is refused here, for
 // every prompt alike.
+// cppcheck-suppress constParameter ; le_palavra writes the word into destino
 passo pergunta(sessao& s, const char* prompt, palavra& destino)
 {
     diz(s, prompt);

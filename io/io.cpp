@@ -152,7 +152,7 @@ lido le_palavra(entrada& e, char* destino, std::size_t max)
         const char* p = e.pos;
         while (p < e.fim && !espaco(static_cast<unsigned char>(*p)))
             ++p;
-        std::size_t k = static_cast<std::size_t>(p - e.pos);
+        auto k = static_cast<std::size_t>(p - e.pos);
         if (n + k > max) {
             e.pos = p;
             descarta_palavra(e);

@@ -2,7 +2,7 @@
 
 tipo_mapa* DefinirMapa()
 {
-    tipo_mapa* m = new tipo_mapa;
+    auto* m = new tipo_mapa;
     m->arvore = Definir_arvore();
     return m;
 }
@@ -21,6 +21,7 @@ std::unique_ptr<tipo_elem> search(const char* chave, tipo_mapa* m)
     return std::make_unique<tipo_elem>(elem_(m->arvore, n));
 }
 
+// cppcheck-suppress passedByValue ; elements cross the interface by value
 int insert(tipo_elem e, tipo_mapa* m)
 {
     return Inserir(m->arvore, e) != nullptr;

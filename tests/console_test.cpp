@@ -36,8 +36,9 @@ TEST(Blocos, WordsSplitBetweenReads)
             std::string palavra(tamanho, 'k');
             std::string prefixo = "1\ninfo\n";
             std::size_t preenche = bloco - antes - prefixo.size();
-            std::string texto = std::string(preenche, ' ') + prefixo + palavra +
-                                "\n3\n" + palavra.substr(0, 29) + "\n0\n";
+            std::string texto(preenche, ' ');
+            texto.append(prefixo).append(palavra).append("\n3\n");
+            texto.append(palavra, 0, 29).append("\n0\n");
             std::string saida_texto = dialoga(texto);
             bool aceita = tamanho <= 29;
             EXPECT_EQ(saida_texto.find(" * A Palavra inserida foi: " + palavra + " (info)\n") !=

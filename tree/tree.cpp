@@ -12,8 +12,8 @@ static int compara(const char* a, const char* b)
 
 tipo_arvore* Definir_arvore()
 {
-    tipo_arvore* t = new tipo_arvore;
-    tipo_no* r = new tipo_no;
+    auto* t = new tipo_arvore;
+    auto* r = new tipo_no;
     r->dir = r->esq = r->pai = nullptr;
     t->raiz = r;
     t->tamanho = 0;
@@ -83,6 +83,7 @@ tipo_elem& elem_(tipo_arvore*, tipo_no* n)
     return n->elem;
 }
 
+// cppcheck-suppress passedByValue ; elements cross the interface by value
 tipo_elem Replace(tipo_arvore*, tipo_no* n, tipo_elem e)
 {
     tipo_elem antes = n->elem;
@@ -197,7 +198,7 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
         lugar = busca_auxiliar_pai(t, e.chave, root(t), nullptr);
     if (!lugar)
         return nullptr;
-    tipo_no* novo = new tipo_no;
+    auto* novo = new tipo_no;
     Replace(t, novo, e);
     novo->pai = lugar;
     novo->dir = novo->esq = nullptr;

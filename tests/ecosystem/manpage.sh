@@ -1,0 +1,50 @@
+#!/bin/bash
+# The manual page renders without a single warning, through groff and
+# through man, in a UTF-8 and in the C locale, stays plain ASCII, and has
+# every section a reader looks for.
+# usage: manpage.sh PAGE   (dicionario.1 or an installed dicionario.1.gz)
+# Exit status 77 means skipped (groff or man missing), unless
+# DICIONARIO_EXIGE_FERRAMENTAS is set, as in CI.
+set -u
+pagina=$1
+for ferramenta in groff man; do
+    if ! command -v "$ferramenta" >/dev/null; then
+        echo "SKIP: $ferramenta not installed"
+        [ -n "${DICIONARIO_EXIGE_FERRAMENTAS:-}" ] && exit 1
+        exit 77
+    fi
+done
+fonte=$(mktemp)
+avisos=$(mktemp)
+trap 'rm -f "$fonte" "$avisos"' EXIT
+case $pagina in
+*.gz) gzip -dc "$pagina" >"$fonte" ;;
+*) cat "$pagina" >"$fonte" ;;
+esac
+falhas=0
+
+if LC_ALL=C grep -n '[^[:print:][:space:]]' "$fonte"; then
+    echo "FAIL: bytes outside printable ASCII (use roff escapes)"
+    falhas=1
+fi
+if ! groff -wall -man -z "$fonte" 2>"$avisos" || [ -s "$avisos" ]; then
+    echo "FAIL: groff -wall -man -z:"
+    cat "$avisos"
+    falhas=1
+fi
+for locale in C.UTF-8 C; do
+    if ! LC_ALL=$locale MANWIDTH=80 man --warnings=all -l "$pagina" 2>"$avisos" >/dev/null ||
+        [ -s "$avisos" ]; then
+        echo "FAIL: man -l under $locale:"
+        cat "$avisos"
+        falhas=1
+    fi
+done
+for secao in NOME SINOPSE DESCRICAO ENTRADA '"CODIGOS DE SAIDA"' CODIFICACAO EXEMPLOS LIMITES; do
+    if ! grep -qx "\.SH $secao" "$fonte"; then
+        echo "FAIL: no section $secao"
+        falhas=1
+    fi
+done
+[ "$falhas" = 0 ] && echo ok
+exit "$falhas"

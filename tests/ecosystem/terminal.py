@@ -1,0 +1,276 @@
+"""The program as a person meets it at a terminal, in a pseudo-terminal.
+
+usage: terminal.py PROGRAM CASE...   CASE is lista, luit or luit-lista
+
+lista       the word list recipe of the manual page: a list loaded through a
+            pipe, then the keyboard; the menu must reach the screen while the
+            program waits on the pipe, and a typed lookup must be answered.
+luit        the program under luit on a UTF-8 terminal: "nao" with its tilde
+            reaches the screen as UTF-8, and accented words typed in UTF-8
+            arrive as single ISO-8859-1 bytes.
+luit-lista  the word list recipe for a UTF-8 list on a UTF-8 terminal.
+
+Only the standard library is used, so the test needs nothing but luit.  Exit
+status 77 means skipped (luit missing), unless DICIONARIO_EXIGE_FERRAMENTAS
+is set, as in CI, where a missing tool is a failure.
+"""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+SKIP = 77
+# Generous: the deadline only stops a test that hangs, it measures nothing.
+PRAZO = 30.0
+
+
+class Falha(Exception):
+    pass
+
+
+class Terminal:
+    """A program on the slave side of a pseudo-terminal; we are the screen
+    and the keyboard."""
+
+    def __init__(self, argv, cwd=None):
+        env = dict(os.environ, TERM="dumb", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        env.pop("LANGUAGE", None)
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                if cwd:
+                    os.chdir(cwd)
+                os.execvpe(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        self.pid = pid
+        self.fd = fd
+        self.tela = b""  # every byte that reached the screen, CR removed
+        self.visto = 0  # where the next wait starts looking
+        self.fechada = False
+
+    def _le(self, ate):
+        resto = ate - time.monotonic()
+        if resto <= 0 or self.fechada:
+            return False
+        pronto, _, _ = select.select([self.fd], [], [], resto)
+        if not pronto:
+            return False
+        try:
+            dados = os.read(self.fd, 65536)
+        except OSError:  # EIO: the other side closed
+            dados = b""
+        if not dados:
+            self.fechada = True
+            return False
+        self.tela += dados.replace(b"\r", b"")
+        return True
+
+    def espera(self, texto):
+        """Waits until texto shows on the screen after what was seen so far."""
+        ate = time.monotonic() + PRAZO
+        while True:
+            i = self.tela.find(texto, self.visto)
+            if i >= 0:
+                self.visto = i + len(texto)
+                return
+            if not self._le(ate):
+                raise Falha(
+                    "the screen never showed %r; after the last match it shows:\n%r"
+                    % (texto, self.tela[self.visto:][-1500:])
+                )
+
+    def digita(self, texto):
+        os.write(self.fd, texto)
+
+    def fim(self):
+        """Reads the screen until the program ends; returns its exit status."""
+        ate = time.monotonic() + PRAZO
+        while self._le(ate):
+            pass
+        while time.monotonic() < ate:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                os.close(self.fd)
+                return os.waitstatus_to_exitcode(status)
+            time.sleep(0.05)
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        raise Falha("the program did not end")
+
+
+def utf8(s):
+    return s.encode("utf-8")
+
+
+def latin1(s):
+    return s.encode("iso-8859-1")
+
+
+MENU_OPCAO = b" (0) Sair \n Opcao: "
+CORACAO = "cora\u00e7\u00e3o"  # 7 letters: 9 bytes in UTF-8, 7 in ISO-8859-1
+# 29 accented letters: fits the limit only as ISO-8859-1, one byte each.
+LONGA_29 = "\u00e7\u00e3\u00e9" * 9 + "\u00f5\u00fa"
+LONGA_30 = LONGA_29 + "\u00ea"
+RECUSA_LONGA = b" * Palavra com mais de 29 caracteres: operacao cancelada"
+
+
+def insere(t, informacao, chave):
+    t.espera(MENU_OPCAO)
+    t.digita(b"1\n")
+    t.espera(b"   informacao: ")
+    t.digita(informacao + b"\n")
+    t.espera(b"   chave: ")
+    t.digita(chave + b"\n")
+
+
+def busca(t, chave):
+    t.espera(MENU_OPCAO)
+    t.digita(b"3\n")
+    t.espera(b"digite-a:\n  ")
+    t.digita(chave + b"\n")
+
+
+def caso_luit(prog):
+    t = Terminal(["luit", "-encoding", "ISO-8859-1", "--", prog])
+    # The refusal of a removal holds the program's one byte 0xE3.
+    t.espera(MENU_OPCAO)
+    t.digita(b"2\n")
+    t.espera(b" chave: ")
+    t.digita(b"ausente\n")
+    t.espera(utf8(" O elemento n\u00e3o esta presente na lista\n"))
+
+    insere(t, utf8("m\u00fasculo"), utf8(CORACAO))
+    t.espera(utf8(" * A Palavra inserida foi: %s (m\u00fasculo)\n" % CORACAO))
+    insere(t, b"vinte-e-nove", utf8(LONGA_29))
+    t.espera(utf8(" * A Palavra inserida foi: %s (vinte-e-nove)\n" % LONGA_29))
+    insere(t, b"trinta", utf8(LONGA_30))
+    t.espera(RECUSA_LONGA)
+
+    busca(t, utf8(CORACAO))
+    t.espera(utf8(" * A informacao associada a chave eh: m\u00fasculo\n"))
+    # A key 7 bytes long takes 22 more letters to reach the limit.
+    chave_cheia = CORACAO + "a" * 22
+    insere(t, b"cheia", utf8(chave_cheia))
+    t.espera(utf8(" * A Palavra inserida foi: %s (cheia)\n" % chave_cheia))
+    insere(t, b"cheia-demais", utf8(chave_cheia + "a"))
+    t.espera(RECUSA_LONGA)
+
+    t.espera(MENU_OPCAO)
+    t.digita(b"5\n")
+    # In byte order: c-o-r-a-0xE7..., the longer key after its prefix, and
+    # the key starting with 0xE7 after every ASCII one.
+    t.espera(
+        utf8(
+            " O nosso Mapa eh o que segue:\n\n\n "
+            "\n %s (m\u00fasculo) \n "
+            "\n %s (cheia) \n "
+            "\n %s (vinte-e-nove) \n " % (CORACAO, chave_cheia, LONGA_29)
+        )
+    )
+    t.espera(MENU_OPCAO)
+    t.digita(b"0\n")
+    status = t.fim()
+    if status != 0:
+        raise Falha("exit status %d under luit" % status)
+
+
+def escreve_lista(pasta, linhas, codificacao):
+    caminho = os.path.join(pasta, "lista.txt")
+    with open(caminho, "wb") as f:
+        f.write("".join(l + "\n" for l in linhas).encode(codificacao))
+
+
+RECEITA = "(awk '{print 1; print $2; print $1}' lista.txt; cat) | \"$DICIONARIO\""
+RECEITA_UTF8 = (
+    "luit -encoding ISO-8859-1 -- sh -c '(iconv -f UTF-8 -t ISO-8859-1 lista.txt | "
+    'awk "{print 1; print \\$2; print \\$1}"; cat) | "$DICIONARIO"\''
+)
+
+
+def carrega_e_usa(prog, receita, linhas, codificacao, ultima, pergunta, resposta):
+    with tempfile.TemporaryDirectory() as pasta:
+        escreve_lista(pasta, linhas, codificacao)
+        os.environ["DICIONARIO"] = prog
+        t = Terminal(["/bin/sh", "-c", receita], cwd=pasta)
+        # The load scrolls by; then the menu waits for the keyboard, and it
+        # must be on the screen already although input is a pipe (busca
+        # waits for it before typing).
+        t.espera(ultima)
+        busca(t, pergunta)
+        t.espera(b" * A informacao associada a chave eh: " + resposta + b"\n")
+        t.espera(MENU_OPCAO)
+        t.digita(b"0\n")
+        t.espera(b"\n \n ")
+        # The program has ended; cat still holds the keyboard until Ctrl-D.
+        t.digita(b"\x04")
+        status = t.fim()
+        if status != 0:
+            raise Falha("the recipe ended with status %d" % status)
+
+
+def caso_lista(prog):
+    linhas = ["gato felino", "cao canino", "vaca bovino", "gato bichano", "ovelha ovino"]
+    carrega_e_usa(
+        prog,
+        RECEITA,
+        linhas,
+        "ascii",
+        b" * A Palavra inserida foi: ovelha (ovino)\n",
+        b"gato",
+        b"felino",  # the first of a repeated key stays
+    )
+
+
+def caso_luit_lista(prog):
+    linhas = ["p\u00e3o trigo", CORACAO + " m\u00fasculo", "ma\u00e7\u00e3 fruta"]
+    carrega_e_usa(
+        prog,
+        RECEITA_UTF8,
+        linhas,
+        "utf-8",
+        utf8(" * A Palavra inserida foi: ma\u00e7\u00e3 (fruta)\n"),
+        utf8(CORACAO),
+        utf8("m\u00fasculo"),
+    )
+
+
+CASOS = {
+    "lista": (caso_lista, ["sh", "awk", "cat"]),
+    "luit": (caso_luit, ["luit"]),
+    "luit-lista": (caso_luit_lista, ["luit", "iconv", "awk", "cat"]),
+}
+
+
+def main():
+    if len(sys.argv) < 3 or any(c not in CASOS for c in sys.argv[2:]):
+        sys.exit("usage: terminal.py PROGRAM {%s}..." % ",".join(CASOS))
+    prog = os.path.abspath(sys.argv[1])
+    exige = bool(os.environ.get("DICIONARIO_EXIGE_FERRAMENTAS"))
+    pulados = 0
+    for nome in sys.argv[2:]:
+        caso, ferramentas = CASOS[nome]
+        faltam = [f for f in ferramentas if shutil.which(f) is None]
+        if faltam:
+            print("SKIP %s: %s not installed" % (nome, " ".join(faltam)))
+            if exige:
+                sys.exit("%s is required here" % " ".join(faltam))
+            pulados += 1
+            continue
+        try:
+            caso(prog)
+        except Falha as e:
+            print("FAIL %s: %s" % (nome, e))
+            sys.exit(1)
+        print("ok %s" % nome)
+    if pulados == len(sys.argv) - 2:
+        sys.exit(SKIP)
+
+
+if __name__ == "__main__":
+    main()
