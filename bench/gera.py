@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""Writes a dictionary script (one option or word per line) for a workload of
+size N, the same bytes for the same --rng N.
+
+Workloads:
+  random           N insertions of distinct keys in random order, N lookups
+                   (half of them absent), N/4 replacements, one listing, N/2
+                   removals
+  sorted-load      N insertions in ascending key order, 100 lookups, a listing
+  descending-load  the same in descending key order
+  hot              5,000 keys, then N lookups of them
+  mix              N commands of every kind, with refusals, bad options, long
+                   words, two words on a line, tabs, CR and NUL as separators
+  sorted           N insertions in ascending order, then a lookup of every
+                   key: quadratic in the unbalanced tree, by design
+"""
+import argparse
+import json
+import random
+import sys
+
+LETRAS = "abcdefghijklmnopqrstuvwxyz"
+# ISO-8859-1 letters, so that byte order above 0x7F is exercised too.
+LATINAS = "".join(chr(c) for c in range(0xE0, 0xFE) if c != 0xF7)
+
+
+_TABELAS = {}
+
+
+def palavra(rng, minimo, maximo, alfabeto=LETRAS):
+    # Random bytes mapped onto the alphabet through a table of 256 entries:
+    # much faster than a choice per letter, and just as reproducible.
+    t = _TABELAS.get(alfabeto)
+    if t is None:
+        t = _TABELAS[alfabeto] = bytes((alfabeto * 256)[:256], "latin-1")
+    return rng.randbytes(minimo + rng.randrange(maximo - minimo + 1)).translate(t).decode("latin-1")
+
+
+def chaves_distintas(rng, n, alfabeto=LETRAS):
+    vistas = set()
+    saida = []
+    while len(saida) < n:
+        k = palavra(rng, 6, 14, alfabeto)
+        if k not in vistas:
+            vistas.add(k)
+            saida.append(k)
+    return saida
+
+
+def info(rng):
+    return palavra(rng, 3, 12)
+
+
+class Roteiro:
+    """The script being written, its menu cycles counted and the entries
+    stored followed, for bytes per entry."""
+
+    def __init__(self):
+        self.partes = []
+        self.comandos = 0
+        self.guardadas = set()
+        self.pico = 0
+
+    def linha(self, *palavras):
+        self.partes.append("\n".join(palavras) + "\n")
+
+    def insere(self, chave, informacao):
+        self.comandos += 1
+        self.linha("1", informacao, chave)
+        self.guardadas.add(chave)
+        self.pico = max(self.pico, len(self.guardadas))
+
+    def remove(self, chave):
+        self.comandos += 1
+        self.linha("2", chave)
+        self.guardadas.discard(chave)
+
+    def busca(self, chave):
+        self.comandos += 1
+        self.linha("3", chave)
+
+    def substitui(self, chave, informacao):
+        self.comandos += 1
+        self.linha("4", chave, informacao)
+
+    def lista(self):
+        self.comandos += 1
+        self.linha("5")
+
+    def sai(self):
+        self.comandos += 1
+        self.linha("0")
+
+    def bytes(self):
+        return "".join(self.partes).encode("latin-1")
+
+
+def random_(rng, n):
+    r = Roteiro()
+    todas = chaves_distintas(rng, n + n // 2)
+    presentes, ausentes = todas[:n], todas[n:]
+    for k in presentes:
+        r.insere(k, info(rng))
+    buscas = rng.sample(presentes, n - n // 2) + ausentes[: n // 2]
+    rng.shuffle(buscas)
+    for k in buscas:
+        r.busca(k)
+    for k in rng.sample(presentes, n // 4):
+        r.substitui(k, info(rng))
+    r.lista()
+    for k in rng.sample(presentes, n // 2):
+        r.remove(k)
+    r.sai()
+    return r
+
+
+def carga(rng, n, descendente):
+    r = Roteiro()
+    ks = sorted(chaves_distintas(rng, n), key=lambda k: k.encode("latin-1"))
+    if descendente:
+        ks.reverse()
+    for k in ks:
+        r.insere(k, info(rng))
+    for k in rng.choices(ks, k=100):
+        r.busca(k)
+    r.lista()
+    r.sai()
+    return r
+
+
+def hot(rng, n):
+    r = Roteiro()
+    ks = chaves_distintas(rng, 5000)
+    for k in ks:
+        r.insere(k, info(rng))
+    for k in rng.choices(ks, k=n):
+        r.busca(k)
+    r.sai()
+    return r
+
+
+def sorted_(rng, n):
+    r = Roteiro()
+    ks = sorted(chaves_distintas(rng, n), key=lambda k: k.encode("latin-1"))
+    for k in ks:
+        r.insere(k, info(rng))
+    for k in ks:
+        r.busca(k)
+    r.sai()
+    return r
+
+
+# Option words that choose nothing; each only brings the prompt back.
+OPCOES_RUINS = ["9", "-1", "6", "abc", "+", "-", "x3", "99999999999", "007x", "12abc",
+                "-99999999999999999999", "\xe9"]
+
+
+def mix(rng, n):
+    r = Roteiro()
+    pool = chaves_distintas(rng, max(8, n // 3), LETRAS * 4 + LATINAS)
+
+    def chave():
+        return rng.choice(pool)
+
+    def longa():
+        return palavra(rng, 30, 45)
+
+    listagens = set(rng.sample(range(n), min(n, 4)))
+    for i in range(n - 1):
+        if rng.random() < 0.08:
+            r.linha(rng.choice(OPCOES_RUINS))
+        if i in listagens:
+            r.lista()
+            continue
+        x = rng.random()
+        if x < 0.30:
+            k, v = chave(), info(rng)
+            if rng.random() < 0.03:
+                r.comandos += 1
+                r.linha("1", longa())
+            elif rng.random() < 0.03:
+                r.comandos += 1
+                r.linha("1", v, longa())
+            elif rng.random() < 0.05:
+                # Two words on one line: the second is the next read.
+                r.comandos += 1
+                r.partes.append("1 %s\t%s\r\n" % (v, k))
+                r.guardadas.add(k)
+                r.pico = max(r.pico, len(r.guardadas))
+            else:
+                r.insere(k, v if rng.random() > 0.01 else palavra(rng, 29, 29))
+        elif x < 0.45:
+            if rng.random() < 0.03:
+                r.comandos += 1
+                r.linha("2", longa())
+            else:
+                r.remove(chave())
+        elif x < 0.75:
+            if rng.random() < 0.03:
+                r.comandos += 1
+                r.linha("3", longa())
+            elif rng.random() < 0.02:
+                r.comandos += 1
+                r.partes.append("3\0%s\0\n" % chave())
+            else:
+                r.busca(chave())
+        else:
+            y = rng.random()
+            if y < 0.03:
+                r.comandos += 1
+                r.linha("4", longa())
+            elif y < 0.06:
+                r.comandos += 1
+                r.linha("4", chave(), longa())
+            else:
+                r.substitui(chave(), info(rng))
+    r.lista()
+    r.sai()
+    return r
+
+
+WORKLOADS = {
+    "random": random_,
+    "sorted-load": lambda rng, n: carga(rng, n, False),
+    "descending-load": lambda rng, n: carga(rng, n, True),
+    "hot": hot,
+    "mix": mix,
+    "sorted": sorted_,
+}
+
+
+def gera(workload, n, rng):
+    """Returns the script's bytes and what the runner needs to know of it."""
+    r = WORKLOADS[workload](random.Random("%s/%d/%d" % (workload, n, rng)), n)
+    return r.bytes(), {"comandos": r.comandos, "pico": r.pico}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("workload", choices=sorted(WORKLOADS))
+    p.add_argument("n", type=int)
+    p.add_argument("--rng", type=int, default=1, help="random start value (default 1)")
+    p.add_argument("-o", "--output", help="file to write (default standard output)")
+    p.add_argument("--meta", help="also write the command count and peak entries as JSON here")
+    a = p.parse_args()
+    dados, meta = gera(a.workload, a.n, a.rng)
+    if a.output:
+        with open(a.output, "wb") as f:
+            f.write(dados)
+    else:
+        sys.stdout.buffer.write(dados)
+    if a.meta:
+        with open(a.meta, "w") as f:
+            json.dump(meta, f)
+
+
+if __name__ == "__main__":
+    main()
