@@ -1,5 +1,6 @@
 #!/bin/bash
-# The manual page renders without a single warning, through groff and
+# The manual page renders without a single warning (every kind groff has:
+# -ww, where -wall would leave undefined macros out), through groff and
 # through man, in a UTF-8 and in the C locale, stays plain ASCII, and has
 # every section a reader looks for.
 # usage: manpage.sh PAGE   (dicionario.1 or an installed dicionario.1.gz)
@@ -27,13 +28,13 @@ if LC_ALL=C grep -n '[^[:print:][:space:]]' "$fonte"; then
     echo "FAIL: bytes outside printable ASCII (use roff escapes)"
     falhas=1
 fi
-if ! groff -wall -man -z "$fonte" 2>"$avisos" || [ -s "$avisos" ]; then
-    echo "FAIL: groff -wall -man -z:"
+if ! groff -ww -man -z "$fonte" 2>"$avisos" || [ -s "$avisos" ]; then
+    echo "FAIL: groff -ww -man -z:"
     cat "$avisos"
     falhas=1
 fi
 for locale in C.UTF-8 C; do
-    if ! LC_ALL=$locale MANWIDTH=80 man --warnings=all -l "$pagina" 2>"$avisos" >/dev/null ||
+    if ! LC_ALL=$locale MANWIDTH=80 man --warnings=w -l "$pagina" 2>"$avisos" >/dev/null ||
         [ -s "$avisos" ]; then
         echo "FAIL: man -l under $locale:"
         cat "$avisos"
