@@ -221,6 +221,25 @@ bool dialogo_modelo(modelo& m)
     std::abort();
 }
 
+// Outputs run to hundreds of kilobytes; compared through memcmp, libFuzzer's
+// hook and the sanitizers would scan every byte several times over, and this
+// comparison would cost more than the dialogue.  Nothing in it is worth
+// tracing.
+#if defined(__clang__)
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+#endif
+bool iguais(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (std::size_t i = 0, n = a.size(); i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
 // Where two texts part, with some context from both.
 std::string onde_diferem(const std::string& a, const std::string& b)
 {
@@ -236,9 +255,15 @@ std::string onde_diferem(const std::string& a, const std::string& b)
 // strict byte order of their keys, and the separator closing the listing.
 void confere_listagens(const std::string& out)
 {
+    // Found by a rare part of the heading: a search led by "\n" or " " would
+    // stop at every line and every space of the output.
+    constexpr std::string_view RARO = "O nosso Mapa";
+    constexpr std::size_t antes = 2;  // "\n " before it
     std::size_t p = 0;
-    while ((p = out.find(LISTAGEM, p)) != std::string::npos) {
-        p += LISTAGEM.size();
+    while ((p = out.find(RARO, p)) != std::string::npos) {
+        if (p < antes || out.compare(p - antes, LISTAGEM.size(), LISTAGEM) != 0)
+            falha("a listing heading is not whole", out.substr(p < 80 ? 0 : p - 80, 160));
+        p += LISTAGEM.size() - antes;
         std::string anterior;
         bool primeira = true;
         for (;;) {
@@ -279,10 +304,19 @@ void confere_ciclos(const std::string& out)
 {
     if (out.compare(0, BANNER.size(), BANNER) != 0)
         falha("the output does not start with the banner");
-    std::size_t p = BANNER.size();
-    while ((p = out.find(MENU, p + 1)) != std::string::npos)
-        if (p < SEPARADOR.size() || out.compare(p - SEPARADOR.size(), SEPARADOR.size(), SEPARADOR) != 0)
-            falha("a menu cycle does not end with the separator", out.substr(p < 80 ? 0 : p - 80, 80));
+    if (out.compare(BANNER.size(), MENU.size(), MENU) != 0)
+        falha("the first menu does not follow the banner");
+    constexpr std::string_view RARO = "Por favor selecione";
+    constexpr std::size_t antes = 4;  // " \n  " before it
+    std::size_t p = BANNER.size() + MENU.size();
+    while ((p = out.find(RARO, p)) != std::string::npos) {
+        std::size_t menu = p - antes;
+        if (out.compare(menu, MENU.size(), MENU) != 0)
+            falha("a menu is not whole", out.substr(menu, 160));
+        if (out.compare(menu - SEPARADOR.size(), SEPARADOR.size(), SEPARADOR) != 0)
+            falha("a menu cycle does not end with the separator", out.substr(menu - 80, 80));
+        p += RARO.size();
+    }
 }
 
 // The tree's elements in key order, against the plain rendering's map.
@@ -337,7 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
     modelo m;
     m.in = std::string_view(bytes, n);
     bool acabou_a_entrada = dialogo_modelo(m);
-    if (texto != m.out)
+    if (!iguais(texto, m.out))
         falha("output differs from the expected dialogue", onde_diferem(texto, m.out));
     confere_listagens(texto);
     confere_ciclos(texto);
@@ -360,7 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
         falha("exit status is not 0 with descriptor input", std::to_string(status));
     if (acabou_a_entrada)
         m.out += "\n";
-    if (texto_fd != m.out)
+    if (!iguais(texto_fd, m.out))
         falha("output differs with descriptor input at a terminal", onde_diferem(texto_fd, m.out));
     return 0;
 }
