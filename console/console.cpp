@@ -129,12 +129,13 @@ passo insercao(sessao& s)
         diz(s, INSERCAO_RECUSADA);
         return passo::segue;
     }
-    auto copia = search(s.chave, s.mapa);
+    // What the map now holds under the key is the work element itself:
+    // reading it back would walk the tree a second time for the same bytes.
     diz(s, CONFIRMACAO);
     diz(s, INSERCAO_FEITA);
-    diz(s, copia->chave);
+    diz(s, s.trabalho.chave);
     diz(s, " (");
-    diz(s, copia->informacao);
+    diz(s, s.trabalho.informacao);
     diz(s, ")\n");
     return passo::segue;
 }
@@ -146,12 +147,13 @@ passo remocao(sessao& s)
     if (p != passo::segue)
         return p;
     std::strcpy(s.trabalho.chave, s.chave);
-    auto copia = search(s.trabalho.chave, s.mapa);
-    if (!copia) {
+    // Remove refuses an absent key itself; asking the map first would only
+    // repeat its walk.
+    auto removido = Remove(s.trabalho.chave, s.mapa);
+    if (!removido) {
         diz(s, REMOCAO_AUSENTE);
         return passo::segue;
     }
-    auto removido = Remove(s.trabalho.chave, s.mapa);
     diz(s, CONFIRMACAO);
     diz(s, REMOCAO_FEITA);
     diz(s, s.trabalho.chave);
@@ -185,22 +187,21 @@ passo substituicao(sessao& s)
         p = pergunta(s, SUBSTITUICAO_INFORMACAO, s.informacao4);
     if (p != passo::segue)
         return p;
-    auto copia = search(s.chave, s.mapa);
-    if (!copia) {
+    // replace refuses an absent key itself, so one walk both checks and
+    // stores; the work element is recomposed by every command that uses it.
+    compoe(s.trabalho, s.informacao4, s.chave);
+    if (!replace(s.trabalho, s.mapa)) {
         diz(s, CONFIRMACAO);
         diz(s, AUSENTE_NO_MAPA);
         return passo::segue;
     }
-    compoe(s.trabalho, s.informacao4, s.chave);
-    if (replace(s.trabalho, s.mapa)) {
-        auto nova = search(s.trabalho.chave, s.mapa);
-        diz(s, CONFIRMACAO);
-        diz(s, SUBSTITUICAO_FEITA);
-        diz(s, s.trabalho.chave);
-        diz(s, " \t \t (");
-        diz(s, nova->informacao);
-        diz(s, ") ");
-    }
+    // The information just stored is the work element's.
+    diz(s, CONFIRMACAO);
+    diz(s, SUBSTITUICAO_FEITA);
+    diz(s, s.trabalho.chave);
+    diz(s, " \t \t (");
+    diz(s, s.trabalho.informacao);
+    diz(s, ") ");
     return passo::segue;
 }
 
