@@ -218,16 +218,20 @@ def plot(linhas, pasta):
         plots.append("'%s' using 1:3 with linespoints lw 2 pt 6 dt 2 lc rgb '%s' title '%s comparacao'" % (dat, c, w))
     svg = os.path.join(pasta, "plot.svg")
     gp = "\n".join([
-        "set terminal svg size 900,600 dynamic font 'sans,12'",
+        "set terminal svg size 1000,620 dynamic enhanced font 'sans,13'",
         "set output '%s'" % svg,
         "set logscale xy",
-        "set xlabel 'N'",
-        "set ylabel 'microseconds per command (whole process)'",
-        "set title 'Time per command: dicionario (solid) and the std::map/iostreams comparison (dashed)'",
-        "set key outside right top",
+        "set format x '10^{%L}'",
+        "set xrange [700:1.5e6]",
+        "set xlabel 'N (size of the workload)'",
+        "set ylabel 'microseconds per command, whole process'",
+        "set title 'Time per command: dicionario (solid) and the std::map + iostreams comparison (dashed)' font 'sans,12'",
+        "set key outside right center font 'sans,11' spacing 1.1",
         "set grid",
         "plot " + ", \\\n  ".join(plots),
     ])
+    with open(os.path.join(pasta, "plot.gp"), "w") as o:
+        o.write(gp + "\n")
     r = subprocess.run(["gnuplot"], input=gp, text=True, capture_output=True)
     if r.returncode != 0:
         falha("gnuplot failed:\n" + r.stderr)
@@ -244,6 +248,7 @@ def main():
     p.add_argument("--rng", type=int, default=1, help="random start value of the scripts (default 1)")
     p.add_argument("--runs", type=int, help="timed rounds per script (default by mode)")
     p.add_argument("--only", help="comma-separated workloads to run (default all)")
+    p.add_argument("--n", help="comma-separated sizes for every workload but sorted (default by mode)")
     p.add_argument("--dicionario", help="the program to measure (default BUILD/dicionario)")
     p.add_argument("--no-micro", action="store_true", help="skip the tree's micro-benchmarks")
     p.add_argument("--publish", action="store_true",
@@ -260,7 +265,9 @@ def main():
     for t in ("hyperfine", "strace", "/usr/bin/time"):
         if not shutil.which(t):
             falha("%s is missing: apt-get install hyperfine strace time gnuplot-nox" % t)
-    modo = MODOS[a.modo]
+    modo = dict(MODOS[a.modo])
+    if a.n:
+        modo["n"] = [int(float(x)) for x in a.n.split(",")]
     runs = a.runs or modo["runs"]
     workloads = a.only.split(",") if a.only else WORKLOADS
     for w in workloads:
