@@ -24,20 +24,23 @@ rm -f "$build"/dicionario_*.deb
 deb=$(ls "$build"/dicionario_*.deb)
 echo "==> $deb"
 dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+conteudo=$(dpkg-deb --contents "$deb")
+echo "$conteudo"
 
 falha() { echo "FAIL: $*"; exit 1; }
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libc6* && $depends == *libstdc++6* ]] ||
     falha "Depends computed as '$depends'"
-dpkg-deb --contents "$deb" | grep -q ' \./usr/bin/dicionario$' || falha "no /usr/bin/dicionario"
-dpkg-deb --contents "$deb" | grep -q ' \./usr/share/man/man1/dicionario\.1\.gz$' ||
+# Matched on whole lines kept in a variable: grep -q in a pipe would stop
+# reading early and fail the writer with SIGPIPE under pipefail.
+grep -qx '.* \./usr/bin/dicionario' <<<"$conteudo" || falha "no /usr/bin/dicionario"
+grep -qx '.* \./usr/share/man/man1/dicionario\.1\.gz' <<<"$conteudo" ||
     falha "no gzipped manual page"
 
 # Whatever happens below, the machine is left without the package.
 trap 'dpkg --purge dicionario >/dev/null 2>&1 || true' EXIT
 dpkg -i "$deb"
-dpkg -s dicionario | grep -q '^Status: install ok installed' || falha "not installed"
+[ "$(dpkg-query -W -f '${Status}' dicionario)" = "install ok installed" ] || falha "not installed"
 programa=/usr/bin/dicionario
 tipo=$(file "$programa")
 echo "$tipo"
@@ -58,7 +61,8 @@ if grep -rqs 'path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
 else
     [ -f "$pagina" ] || falha "$pagina not installed"
     [ "$(man -w dicionario)" = "$pagina" ] || falha "man -w dicionario gives $(man -w dicionario)"
-    MANPAGER=cat MANWIDTH=80 man dicionario | grep -q 'CODIFICACAO' || falha "man dicionario"
+    texto=$(MANPAGER=cat MANWIDTH=80 man dicionario)
+    grep -qx 'CODIFICACAO' <<<"$texto" || falha "man dicionario shows no CODIFICACAO"
 fi
 # Every tool these need is installed above: a skip is a failure here.
 export DICIONARIO_EXIGE_FERRAMENTAS=1
