@@ -136,8 +136,8 @@ bool comando(modelo& m, int op)
         if (r != resposta::palavra)
             return r != resposta::fim;
         if (!m.mapa.emplace(chave, informacao).second) {
-            m.out += " A  insercao nao foi possivel, pois ja existe nesse mapa um elemento com a"
-                     "  mesma chave \n ";
+            m.out +=
+                " A  insercao nao foi possivel, pois ja existe nesse mapa um elemento com a  mesma chave \n ";
             return true;
         }
         m.out += CONFIRMA;
@@ -192,8 +192,13 @@ bool comando(modelo& m, int op)
     }
     case 5:
         m.out += LISTAGEM;
-        for (const auto& [k, v] : m.mapa)
-            m.out += "\n " + k + " (" + v + ") \n ";
+        for (const auto& [k, v] : m.mapa) {
+            m.out += "\n ";
+            m.out += k;
+            m.out += " (";
+            m.out += v;
+            m.out += ") \n ";
+        }
         return true;
     default:
         return true;
@@ -270,7 +275,8 @@ void confere_listagens(const std::string& out)
             if (out.compare(p, SEPARADOR.size(), SEPARADOR) == 0)
                 break;
             if (out.compare(p, 2, "\n ") != 0)
-                falha("a listing entry does not start with \"\\n \"", out.substr(p, 80));
+                falha("a listing entry does not start with a line feed and a space",
+                      out.substr(p, 80));
             p += 2;
             std::size_t fim_chave = out.find(" (", p);
             if (fim_chave == std::string::npos || fim_chave == p)
@@ -282,7 +288,7 @@ void confere_listagens(const std::string& out)
             if (chave.size() > 29)
                 falha("a listed key is longer than 29 bytes", chave);
             if (!primeira && !(anterior < chave))
-                falha("listing out of order", anterior + " then " + chave);
+                falha("listing out of order", anterior.append(" then ").append(chave));
             std::size_t fim_info = out.find(") \n ", fim_chave + 2);
             if (fim_info == std::string::npos)
                 falha("a listing entry is not closed", out.substr(p, 80));

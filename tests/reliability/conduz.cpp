@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,7 +38,8 @@ constexpr std::string_view MENU =
 constexpr std::string_view OPCAO = " Opcao: ";
 constexpr std::string_view SEPARADOR = "\n \n ";
 constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
-constexpr std::string_view INSERE = " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
+constexpr std::string_view INSERE =
+    " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
 constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
 constexpr std::string_view INSERIDA =
     " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
@@ -63,7 +65,7 @@ struct passo {
 struct cenario {
     const char* nome;
     std::vector<passo> passos;  // the last one's resposta is FIM or empty
-    bool fim_com_ctrl_d;         // the program ends because input ended
+    bool fim_com_ctrl_d;        // the program ends because input ended
 };
 
 std::string s(std::string_view a)
@@ -171,8 +173,8 @@ bool le_exato(lado& l, const std::string& esperado, int prazo_ms, std::string& e
         if (r < 0 && errno == EINTR)
             continue;
         if (r == 0) {
-            erro = "timed out waiting for [" + visivel(esperado.substr(lido.size())) +
-                   "] after [" + visivel(lido) + "]";
+            erro = "timed out waiting for [" + visivel(esperado.substr(lido.size())) + "] after [" +
+                   visivel(lido) + "]";
             return false;
         }
         char buf[4096];
@@ -213,7 +215,8 @@ bool le_fim(lado& l, int prazo_ms, std::string& erro)
             continue;
         if (n <= 0)
             return true;
-        erro = "more output than expected: [" + visivel(std::string_view(buf, static_cast<std::size_t>(n))) + "]";
+        erro = "more output than expected: [" +
+               visivel(std::string_view(buf, static_cast<std::size_t>(n))) + "]";
         return false;
     }
 }
@@ -281,7 +284,7 @@ int espera_fim(pid_t pid, int prazo_ms)
         pid_t r = waitpid(pid, &st, WNOHANG);
         if (r == pid)
             return st;
-        usleep(10000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGKILL);
     waitpid(pid, &st, 0);
@@ -344,7 +347,8 @@ bool roda(const cenario& c, bool terminal, const char* programa, std::string& er
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "pipes") != 0)) {
+    if (argc != 3 ||
+        (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "pipes") != 0)) {
         std::fprintf(stderr, "usage: %s terminal|pipes PROGRAM\n", argv[0]);
         return 2;
     }

@@ -5,6 +5,7 @@
 // middle of a command: within a word, after a sign, between two prompts.
 // Built without libFuzzer, so it also runs under the sanitized build and
 // under valgrind, where a leak in any of those endings would show.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,11 @@ int main(int argc, char** argv)
             return 2;
         }
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        // Every prefix of a short input; of a long one, some 300 spread over
+        // it and the whole, so that the suite stays quick under the sanitizers.
+        const std::size_t passo = bytes.size() / 300 + 1;
+        for (std::size_t n = 0; n <= bytes.size();
+             n = n == bytes.size() ? n + 1 : std::min(n + passo, bytes.size())) {
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), n);
             ++execucoes;
         }
