@@ -1,11 +1,12 @@
 #!/bin/bash
 # The manual page renders without a single warning (every kind groff has:
-# -ww, where -wall would leave undefined macros out), through groff and
-# through man, in a UTF-8 and in the C locale, stays plain ASCII, and has
+# -ww, where -wall would leave undefined macros out), through groff, mandoc
+# and man, in a UTF-8 and in the C locale, stays plain ASCII, and has
 # every section a reader looks for.
 # usage: manpage.sh PAGE   (dicionario.1 or an installed dicionario.1.gz)
-# Exit status 77 means skipped (groff or man missing), unless
-# DICIONARIO_EXIGE_FERRAMENTAS is set, as in CI.
+# Exit status 77 means skipped (groff or man missing; without mandoc its
+# check alone is left out), unless DICIONARIO_EXIGE_FERRAMENTAS is set, as
+# in CI, where every tool must be there.
 set -u
 pagina=$1
 for ferramenta in groff man; do
@@ -30,6 +31,15 @@ if LC_ALL=C grep -n '[^[:print:][:space:]]' "$fonte"; then
 fi
 if ! groff -ww -man -z "$fonte" 2>"$avisos" || [ -s "$avisos" ]; then
     echo "FAIL: groff -ww -man -z:"
+    cat "$avisos"
+    falhas=1
+fi
+# mandoc, the other reader of manual pages, at its strictest level.
+if ! command -v mandoc >/dev/null; then
+    echo "mandoc not installed: its check left out"
+    [ -n "${DICIONARIO_EXIGE_FERRAMENTAS:-}" ] && falhas=1
+elif ! mandoc -T lint -W style "$fonte" >"$avisos" 2>&1 || [ -s "$avisos" ]; then
+    echo "FAIL: mandoc -T lint -W style:"
     cat "$avisos"
     falhas=1
 fi
