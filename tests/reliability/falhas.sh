@@ -118,12 +118,12 @@ else
     limite_kb=
 fi
 
-printf '%-44s %12s %12s %9s %10s %9s\n' "hostile input" "bytes in" "bytes out" "seconds" "MB/s in" "peak KiB"
+printf '%-48s %12s %12s %9s %10s %9s\n' "hostile input" "bytes in" "bytes out" "seconds" "MB/s in" "peak KiB"
 figura() {
     local nome=$1 bytes=$2
     local mbs
     mbs=$(awk "BEGIN{ s = $seg; if (s < 0.001) s = 0.001; printf \"%.0f\", $bytes / 1e6 / s }")
-    printf '%-44s %12d %12d %9.3f %10s %9s\n' "$nome" "$bytes" "$(stat -c %s "$tmp/out")" "$seg" "$mbs" "${kb:--}"
+    printf '%-48s %12d %12d %9.3f %10s %9s\n' "$nome" "$bytes" "$(stat -c %s "$tmp/out")" "$seg" "$mbs" "${kb:--}"
     if [ -n "$limite_kb" ] && [ -n "$kb" ] && [ "$kb" -gt "$limite_kb" ]; then
         falha "$nome: peak resident memory $kb KiB, above $limite_kb KiB"
     fi
