@@ -243,6 +243,7 @@ bool inicia(lado& l, bool terminal, const char* programa)
         if (pid < 0)
             return false;
         if (pid == 0) {
+            std::signal(SIGPIPE, SIG_DFL);  // as the program would find it
             execl(programa, programa, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -263,6 +264,7 @@ bool inicia(lado& l, bool terminal, const char* programa)
         close(entra[1]);
         close(sai[0]);
         close(sai[1]);
+        std::signal(SIGPIPE, SIG_DFL);
         execl(programa, programa, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -99,11 +99,20 @@ for caso in "curta /dev/full" "longa /dev/full" "curta closed" "longa closed"; d
 done
 
 # A reader that goes away: the default SIGPIPE ends the program, as it does
-# any filter.
+# any filter.  The program leaves SIGPIPE as it finds it, so where whoever
+# started this script ignores it, the failed write is reported instead.
 for i in $(seq 20000); do printf '5\n'; done >"$tmp/muitas"
 "$prog" <"$tmp/muitas" 2>"$tmp/err" | head -c 100 >/dev/null
 st=("${PIPESTATUS[@]}")
-if [ "${st[0]}" = 141 ] && [ ! -s "$tmp/err" ]; then
+ignorados=$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)
+if [ $((0x$ignorados & 0x1000)) != 0 ]; then
+    printf '%s\n' "$ERRO_ESCRITA" >"$tmp/err.esperado"
+    if [ "${st[0]}" = 1 ] && cmp -s "$tmp/err" "$tmp/err.esperado"; then
+        ok "reader gone, SIGPIPE ignored: write error reported, status 1"
+    else
+        falha "reader gone, SIGPIPE ignored: status ${st[0]}, stderr: $(cat "$tmp/err")"
+    fi
+elif [ "${st[0]}" = 141 ] && [ ! -s "$tmp/err" ]; then
     ok "reader gone: ended by SIGPIPE, nothing on stderr"
 else
     falha "reader gone: status ${st[0]}, stderr: $(cat "$tmp/err")"
