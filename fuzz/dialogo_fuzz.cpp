@@ -7,7 +7,9 @@
 //  - each listing in the output on its own: keys in strictly ascending byte
 //    order, each entry in its exact shape, the cycle's separator after it;
 //  - every menu cycle that ends ends with the separator;
-//  - the map's final contents against the plain rendering's.
+//  - the map's final contents against the plain rendering's;
+//  - the same dialogue once more through a file descriptor that claims to be
+//    a terminal, its output again byte for byte.
 // Any failure prints what differs and aborts, which libFuzzer reports as a
 // crash and saves as an input to replay.
 #include <cstddef>
