@@ -52,7 +52,8 @@ void descarta_palavra()
     const auto& ct = std::use_facet<std::ctype<char>>(std::cin.getloc());
     for (;;) {
         int c = std::cin.peek();
-        if (c == std::char_traits<char>::eof() || ct.is(std::ctype_base::space, static_cast<char>(c)))
+        if (c == std::char_traits<char>::eof() ||
+            ct.is(std::ctype_base::space, static_cast<char>(c)))
             return;
         std::cin.get();
     }
@@ -91,11 +92,13 @@ passo insercao(dicionario& mapa)
         return p;
     auto [it, novo] = mapa.try_emplace(chave, informacao);
     if (!novo) {
-        std::cout << " A  insercao nao foi possivel, pois ja existe nesse mapa um elemento com a  mesma chave \n ";
+        std::cout
+            << " A  insercao nao foi possivel, pois ja existe nesse mapa um elemento com a  mesma chave \n ";
         return passo::segue;
     }
-    std::cout << " * Confirmacao...\n  * ...\n  * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n "
-              << " * A Palavra inserida foi: " << it->first << " (" << it->second << ")\n";
+    std::cout
+        << " * Confirmacao...\n  * ...\n  * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n "
+        << " * A Palavra inserida foi: " << it->first << " (" << it->second << ")\n";
     return passo::segue;
 }
 
@@ -111,8 +114,8 @@ passo remocao(dicionario& mapa)
         std::cout << " O elemento n\xE3o esta presente na lista\n ";
         return passo::segue;
     }
-    std::cout << " * Confirmacao...\n  * ...\n  * Remocao realizada com sucesso \n "
-              << chave << ", (" << it->second << ")";
+    std::cout << " * Confirmacao...\n  * ...\n  * Remocao realizada com sucesso \n " << chave
+              << ", (" << it->second << ")";
     mapa.erase(it);
     return passo::segue;
 }
@@ -147,11 +150,12 @@ passo substituicao(dicionario& mapa)
         return passo::segue;
     }
     it->second = informacao;
-    std::cout << "\n  O elemento foi substituido!!!\n  Chave: " << chave << " \t \t (" << it->second << ") ";
+    std::cout << "\n  O elemento foi substituido!!!\n  Chave: " << chave << " \t \t (" << it->second
+              << ") ";
     return passo::segue;
 }
 
-passo impressao(dicionario& mapa)
+passo impressao(const dicionario& mapa)
 {
     std::cout << "\n O nosso Mapa eh o que segue:\n\n\n ";
     for (const auto& [chave, informacao] : mapa)
@@ -189,8 +193,9 @@ int main()
                  "------------------------------------- \n ";
     int opcao;
     do {
-        std::cout << " \n  Por favor selecione uma das operacoes listados abaixo \n"
-                     " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
+        std::cout
+            << " \n  Por favor selecione uma das operacoes listados abaixo \n"
+               " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
         opcao = le_opcao();
         if (opcao < 0 || executa(mapa, opcao) == passo::fim) {
             if (isatty(STDIN_FILENO) == 1)
