@@ -129,13 +129,12 @@ passo insercao(sessao& s)
         diz(s, INSERCAO_RECUSADA);
         return passo::segue;
     }
-    // What the map now holds under the key is the work element itself:
-    // reading it back would walk the tree a second time for the same bytes.
+    auto copia = search(s.chave, s.mapa);
     diz(s, CONFIRMACAO);
     diz(s, INSERCAO_FEITA);
-    diz(s, s.trabalho.chave);
+    diz(s, copia->chave);
     diz(s, " (");
-    diz(s, s.trabalho.informacao);
+    diz(s, copia->informacao);
     diz(s, ")\n");
     return passo::segue;
 }
@@ -147,13 +146,12 @@ passo remocao(sessao& s)
     if (p != passo::segue)
         return p;
     std::strcpy(s.trabalho.chave, s.chave);
-    // Remove refuses an absent key itself; asking the map first would only
-    // repeat its walk.
-    auto removido = Remove(s.trabalho.chave, s.mapa);
-    if (!removido) {
+    auto copia = search(s.trabalho.chave, s.mapa);
+    if (!copia) {
         diz(s, REMOCAO_AUSENTE);
         return passo::segue;
     }
+    auto removido = Remove(s.trabalho.chave, s.mapa);
     diz(s, CONFIRMACAO);
     diz(s, REMOCAO_FEITA);
     diz(s, s.trabalho.chave);
@@ -187,21 +185,23 @@ passo substituicao(sessao& s)
         p = pergunta(s, SUBSTITUICAO_INFORMACAO, s.informacao4);
     if (p != passo::segue)
         return p;
-    // replace refuses an absent key itself, so one walk both checks and
-    // stores; the work element is recomposed by every command that uses it.
-    compoe(s.trabalho, s.informacao4, s.chave);
-    if (!replace(s.trabalho, s.mapa)) {
+    // Both words are read before the map is consulted.
+    auto copia = search(s.chave, s.mapa);
+    if (!copia) {
         diz(s, CONFIRMACAO);
         diz(s, AUSENTE_NO_MAPA);
         return passo::segue;
     }
-    // The information just stored is the work element's.
-    diz(s, CONFIRMACAO);
-    diz(s, SUBSTITUICAO_FEITA);
-    diz(s, s.trabalho.chave);
-    diz(s, " \t \t (");
-    diz(s, s.trabalho.informacao);
-    diz(s, ") ");
+    compoe(s.trabalho, s.informacao4, s.chave);
+    if (replace(s.trabalho, s.mapa)) {
+        auto nova = search(s.trabalho.chave, s.mapa);
+        diz(s, CONFIRMACAO);
+        diz(s, SUBSTITUICAO_FEITA);
+        diz(s, s.trabalho.chave);
+        diz(s, " \t \t (");
+        diz(s, nova->informacao);
+        diz(s, ") ");
+    }
     return passo::segue;
 }
 
@@ -246,13 +246,31 @@ void erro(const char* mensagem)
     std::_Exit(1);
 }
 
+// While a dialogue runs, memory that cannot be obtained ends it through
+// sem_memoria, and the tree's listing writes to the dialogue's output; both
+// are put back as they were when it ends.
+struct amparo {
+    std::new_handler handler_anterior;
+    saida* saida_anterior;
+    explicit amparo(saida& out)
+        : handler_anterior(std::set_new_handler(sem_memoria)), saida_anterior(saida_corrente)
+    {
+        saida_corrente = &out;
+    }
+    amparo(const amparo&) = delete;
+    amparo& operator=(const amparo&) = delete;
+    ~amparo()
+    {
+        saida_corrente = saida_anterior;
+        std::set_new_handler(handler_anterior);
+    }
+};
+
 }  // namespace
 
 int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
 {
-    std::new_handler anterior = std::set_new_handler(sem_memoria);
-    saida* saida_anterior = saida_corrente;
-    saida_corrente = &out;
+    amparo a(out);
 
     // The session's buffers are the dialogue's working memory; zeroed so that
     // every element copied whole carries no indeterminate bytes.
@@ -277,13 +295,12 @@ int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
         erro(ERRO_ESCRITA);
         status = 1;
     }
-    saida_corrente = saida_anterior;
-    std::set_new_handler(anterior);
     return status;
 }
 
 int dialogo(entrada& in, saida& out)
 {
+    amparo a(out);  // the map itself may be the first thing memory is short of
     tipo_mapa* mapa = DefinirMapa();
     int status = dialogo_sobre(in, out, mapa);
     DestruirMapa(mapa);
