@@ -17,6 +17,8 @@ inline std::string verifica_arvore(tipo_arvore* t)
     if (t->tamanho < 0)
         return "tamanho is negative";
     if (t->tamanho == 0) {
+        if (t->ultimo)
+            return "an empty tree remembers a last node";
         if (t->raiz->esq || t->raiz->dir)
             return "an empty tree's root node has children";
         if (t->menor != t->raiz || t->maior != t->raiz)
@@ -34,7 +36,9 @@ inline std::string verifica_arvore(tipo_arvore* t)
         cur = cur->esq;
     }
     primeiro = cur;
+    bool viu_ultimo = t->ultimo == nullptr;
     while (cur) {
+        viu_ultimo = viu_ultimo || cur == t->ultimo;
         if (std::strlen(cur->elem.chave) > PALAVRA_MAX ||
             std::strlen(cur->elem.informacao) > PALAVRA_MAX)
             return "a field is not terminated within its width";
@@ -62,6 +66,8 @@ inline std::string verifica_arvore(tipo_arvore* t)
     }
     if (contados != t->tamanho)
         return "fewer nodes than tamanho";
+    if (!viu_ultimo)
+        return "ultimo names a node outside the tree";
     if (t->menor != primeiro)
         return "menor does not name the lowest key";
     if (t->maior != anterior)

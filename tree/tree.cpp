@@ -4,10 +4,35 @@
 
 #include "io/io.hpp"
 
-// Byte-wise key order: above zero when a sorts after b.
-static int compara(const char* a, const char* b)
+// Byte-wise key order: above zero when a sorts after b.  Keys mostly differ
+// in their first bytes, where a plain loop beats a call to strcmp.
+static inline int compara(const char* a, const char* b)
 {
-    return std::strcmp(a, b);
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    while (*x && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return *x - *y;
+}
+
+// A walk waits on memory at every level, and a node's key and links lie on
+// two cache lines.  Asking for both lines of both children while this node's
+// key is compared means the next node is on its way whichever way the
+// comparison goes.
+static inline void antecipa_no(const tipo_no* n)
+{
+    if (n) {
+        __builtin_prefetch(n->elem.chave);
+        __builtin_prefetch(&n->dir);
+    }
+}
+
+static inline void antecipa(const tipo_no* n)
+{
+    antecipa_no(n->esq);
+    antecipa_no(n->dir);
 }
 
 tipo_arvore* Definir_arvore()
@@ -18,6 +43,7 @@ tipo_arvore* Definir_arvore()
     t->raiz = r;
     t->tamanho = 0;
     t->menor = t->maior = r;
+    t->ultimo = nullptr;
     return t;
 }
 
@@ -135,6 +161,8 @@ void Destroi(tipo_arvore* t, tipo_no* n)
     }
     if (raiz)
         delete t;
+    else
+        t->ultimo = nullptr;
 }
 
 tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n)
@@ -142,6 +170,7 @@ tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n)
     if (isEmpty(t))
         return nullptr;
     while (n) {
+        antecipa(n);
         int c = compara(elem_(t, n).chave, chave);
         if (c == 0)
             return n;
@@ -154,20 +183,30 @@ tipo_no* busca(tipo_arvore* t, const char* chave)
 {
     if (isEmpty(t))
         return nullptr;
+    if (t->ultimo && compara(t->ultimo->elem.chave, chave) == 0)
+        return t->ultimo;
     // A key beyond either end is settled without a walk, so confirming each
     // key of a sorted load costs constant time.
+    tipo_no* n;
     int c = compara(t->maior->elem.chave, chave);
-    if (c <= 0)
-        return c == 0 ? t->maior : nullptr;
-    c = compara(t->menor->elem.chave, chave);
-    if (c >= 0)
-        return c == 0 ? t->menor : nullptr;
-    return busca_auxiliar(t, chave, root(t));
+    if (c <= 0) {
+        n = c == 0 ? t->maior : nullptr;
+    } else {
+        c = compara(t->menor->elem.chave, chave);
+        if (c >= 0)
+            n = c == 0 ? t->menor : nullptr;
+        else
+            n = busca_auxiliar(t, chave, root(t));
+    }
+    if (n)
+        t->ultimo = n;
+    return n;
 }
 
 tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai)
 {
     while (n) {
+        antecipa(n);
         int c = compara(elem_(t, n).chave, chave);
         if (c == 0)
             return nullptr;
@@ -183,7 +222,7 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
         tipo_no* r = root(t);
         Replace(t, r, e);
         t->tamanho++;
-        t->menor = t->maior = r;
+        t->menor = t->maior = t->ultimo = r;
         return r;
     }
     // A key above the highest belongs under the rightmost node, one below the
@@ -211,6 +250,7 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
     if (lugar == t->menor && lugar->esq == novo)
         t->menor = novo;
     t->tamanho++;
+    t->ultimo = novo;
     return novo;
 }
 
@@ -298,6 +338,7 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
         return nullptr;
     // The copy is taken before any element moves.
     auto copia = std::make_unique<tipo_elem>(elem_(t, achado));
+    t->ultimo = nullptr;
 
     if (size(t) == 1) {
         // Last element: the root node stays, its element left as stale data.

@@ -38,6 +38,9 @@ struct tipo_arvore {
     // the tree is empty.
     tipo_no* menor;
     tipo_no* maior;
+    // The node last found or stored, null if none: the dialogue looks one key
+    // up several times within a command, and only the first look-up walks.
+    tipo_no* ultimo;
 };
 
 // Returns a new empty tree with its root node; the caller releases it with
