@@ -16,9 +16,11 @@ for ferramenta in groff man; do
         exit 77
     fi
 done
-fonte=$(mktemp)
-avisos=$(mktemp)
-trap 'rm -f "$fonte" "$avisos"' EXIT
+# mandoc takes a section from the file's name, so the copy keeps the page's.
+pasta=$(mktemp -d)
+fonte=$pasta/dicionario.1
+avisos=$pasta/avisos
+trap 'rm -rf "$pasta"' EXIT
 case $pagina in
 *.gz) gzip -dc "$pagina" >"$fonte" ;;
 *) cat "$pagina" >"$fonte" ;;

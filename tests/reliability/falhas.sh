@@ -225,11 +225,6 @@ if [ "$modo" = completo ]; then
     done
     if [ "$abortos" = 0 ]; then
         ok "address-space limits from $alto KiB to $((alto + 512)) KiB: each run completes or reports the lack of memory"
-    elif [ "${TOLERA_FALTA_NO_INICIO:-1}" = 1 ]; then
-        # The map is created before the out-of-memory handler is set, so a
-        # limit that the first allocation exceeds ends in std::terminate.
-        # Reported; drop this branch once the handler comes first.
-        echo "KNOWN FAULT (not failing the run): $abortos of the limits from $alto KiB abort; first: $primeiro"
     else
         falha "out of memory at start: $abortos of the limits from $alto KiB abort; first: $primeiro"
     fi
