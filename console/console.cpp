@@ -60,7 +60,7 @@ struct sessao {
     palavra chave;       // shared by commands 1, 2 and 4
     palavra informacao1;
     palavra informacao4;
-    palavra procurada;   // the word of command 3
+    palavra procurada;  // the word of command 3
 };
 
 // What a step of the dialogue came to.

@@ -19,11 +19,11 @@ struct saida {
 };
 
 struct entrada {
-    int fd;             // where the bytes come from; -1 for memory only
-    bool terminal;      // a person types at it
-    bool esgotada;      // end of input was seen
-    saida* eco;         // flushed before every wait for input; may be null
-    const char* pos;    // unread bytes are [pos, fim)
+    int fd;           // where the bytes come from; -1 for memory only
+    bool terminal;    // a person types at it
+    bool esgotada;    // end of input was seen
+    saida* eco;       // flushed before every wait for input; may be null
+    const char* pos;  // unread bytes are [pos, fim)
     const char* fim;
     char buf[1 << 16];
 };

@@ -162,8 +162,8 @@ TEST_F(Arvore, ListingFormat)
 // before its extensions, bytes above 127 after all of ASCII.
 TEST(OrdemDasChaves, ByteWise)
 {
-    const std::vector<std::string> ordem = {
-        "Zebra", "a", "ab", "abc", "abelha", "z", "\xE1gua", "\xE9", "\xFF"};
+    const std::vector<std::string> ordem = {"Zebra", "a",       "ab",   "abc", "abelha",
+                                            "z",     "\xE1gua", "\xE9", "\xFF"};
     std::vector<std::string> embaralhada = ordem;
     std::mt19937 rng(7);
     for (int volta = 0; volta < 5; ++volta) {
@@ -245,16 +245,17 @@ TEST_P(RemocaoDe, RelinksAndKeepsEveryOtherKey)
         EXPECT_EQ(no(k) != nullptr, std::strcmp(k, caso.chave) != 0) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, RemocaoDe,
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RemocaoDe,
     ::testing::Values(
-        Remocao{"a", "m(f(c,h(g,)),t(p(,r(,s)),))"},      // a leaf on the left
-        Remocao{"s", "m(f(c(a,),h(g,)),t(p(,r),))"},      // a leaf on the right
-        Remocao{"c", "m(f(a,h(g,)),t(p(,r(,s)),))"},      // only a left child
-        Remocao{"h", "m(f(c(a,),g),t(p(,r(,s)),))"},      // only a left child, as right child
-        Remocao{"p", "m(f(c(a,),h(g,)),t(r(,s),))"},      // only a right child
-        Remocao{"t", "m(f(c(a,),h(g,)),p(,r(,s)))"},      // only a left child, highest end
-        Remocao{"f", "m(g(c(a,),h),t(p(,r(,s)),))"},      // two children, successor deeper left
-        Remocao{"m", "p(f(c(a,),h(g,)),t(r(,s),))"}),     // the root with two children
+        Remocao{"a", "m(f(c,h(g,)),t(p(,r(,s)),))"},   // a leaf on the left
+        Remocao{"s", "m(f(c(a,),h(g,)),t(p(,r),))"},   // a leaf on the right
+        Remocao{"c", "m(f(a,h(g,)),t(p(,r(,s)),))"},   // only a left child
+        Remocao{"h", "m(f(c(a,),g),t(p(,r(,s)),))"},   // only a left child, as right child
+        Remocao{"p", "m(f(c(a,),h(g,)),t(r(,s),))"},   // only a right child
+        Remocao{"t", "m(f(c(a,),h(g,)),p(,r(,s)))"},   // only a left child, highest end
+        Remocao{"f", "m(g(c(a,),h),t(p(,r(,s)),))"},   // two children, successor deeper left
+        Remocao{"m", "p(f(c(a,),h(g,)),t(r(,s),))"}),  // the root with two children
     [](const auto& info) { return std::string(info.param.chave); });
 
 TEST_F(Arvore, TwoChildrenWhoseSuccessorIsTheRightChild)
