@@ -17,24 +17,6 @@ static inline int compara(const char* a, const char* b)
     return *x - *y;
 }
 
-// A walk waits on memory at every level, and a node's key and links lie on
-// two cache lines.  Asking for both lines of both children while this node's
-// key is compared means the next node is on its way whichever way the
-// comparison goes.
-static inline void antecipa_no(const tipo_no* n)
-{
-    if (n) {
-        __builtin_prefetch(n->elem.chave);
-        __builtin_prefetch(&n->dir);
-    }
-}
-
-static inline void antecipa(const tipo_no* n)
-{
-    antecipa_no(n->esq);
-    antecipa_no(n->dir);
-}
-
 tipo_arvore* Definir_arvore()
 {
     auto* t = new tipo_arvore;
@@ -170,7 +152,6 @@ tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n)
     if (isEmpty(t))
         return nullptr;
     while (n) {
-        antecipa(n);
         int c = compara(elem_(t, n).chave, chave);
         if (c == 0)
             return n;
@@ -206,7 +187,6 @@ tipo_no* busca(tipo_arvore* t, const char* chave)
 tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai)
 {
     while (n) {
-        antecipa(n);
         int c = compara(elem_(t, n).chave, chave);
         if (c == 0)
             return nullptr;
