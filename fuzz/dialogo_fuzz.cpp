@@ -25,23 +25,10 @@
 
 #include "console/console.hpp"
 #include "map/map.hpp"
+#include "tests/textos.hpp"
 #include "tests/tree_check.hpp"
 
 namespace {
-
-// The texts, as the dialogue is meant to write them.
-constexpr std::string_view BANNER =
-    " Este programa compoe um dicionario \n "
-    "------------------------------------- \n ";
-constexpr std::string_view MENU =
-    " \n  Por favor selecione uma das operacoes listados abaixo \n"
-    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
-constexpr std::string_view OPCAO = " Opcao: ";
-constexpr std::string_view SEPARADOR = "\n \n ";
-constexpr std::string_view LONGA = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
-constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
-constexpr std::string_view NAO_NO_MAPA = "   * O elemento nao esta no mapa \n";
-constexpr std::string_view LISTAGEM = "\n O nosso Mapa eh o que segue:\n\n\n ";
 
 bool branco(unsigned char c)
 {
@@ -168,7 +155,7 @@ bool comando(modelo& m, int op)
             return r != resposta::fim;
         auto it = m.mapa.find(chave);
         if (it == m.mapa.end())
-            m.out += NAO_NO_MAPA;
+            m.out += AUSENTE;
         else
             m.out += "\n * A informacao associada a chave eh: " + it->second + "\n";
         return true;
@@ -183,7 +170,7 @@ bool comando(modelo& m, int op)
         auto it = m.mapa.find(chave);
         m.out += CONFIRMA;
         if (it == m.mapa.end()) {
-            m.out += NAO_NO_MAPA;
+            m.out += AUSENTE;
             return true;
         }
         it->second = informacao;

@@ -26,18 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/textos.hpp"
+
 namespace {
 
-// The texts of the dialogue.
-constexpr std::string_view BANNER =
-    " Este programa compoe um dicionario \n "
-    "------------------------------------- \n ";
-constexpr std::string_view MENU =
-    " \n  Por favor selecione uma das operacoes listados abaixo \n"
-    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
-constexpr std::string_view OPCAO = " Opcao: ";
-constexpr std::string_view SEPARADOR = "\n \n ";
-constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
+// The other texts of the dialogue.
 constexpr std::string_view INSERE =
     " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
 constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
@@ -48,9 +41,6 @@ constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
 constexpr std::string_view SUBSTITUI =
     " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
 constexpr std::string_view NOVA_INFORMACAO = " informacao a ser inserida: ";
-constexpr std::string_view AUSENTE = "   * O elemento nao esta no mapa \n";
-constexpr std::string_view LISTAGEM = "\n O nosso Mapa eh o que segue:\n\n\n ";
-constexpr std::string_view LONGA = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
 
 // Sent instead of an answer: the end of input (Ctrl-D at a terminal, the
 // write end closed on a pipe).
