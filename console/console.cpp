@@ -47,6 +47,7 @@ constexpr char SUBSTITUICAO_FEITA[] = "\n  O elemento foi substituido!!!\n  Chav
 constexpr char IMPRESSAO[] = "\n O nosso Mapa eh o que segue:\n\n\n ";
 
 constexpr char ERRO_ESCRITA[] = "dicionario: erro de escrita na saida padrao\n";
+constexpr char ERRO_LEITURA[] = "dicionario: erro de leitura na entrada padrao\n";
 constexpr char ERRO_MEMORIA[] = "dicionario: memoria insuficiente\n";
 
 // A word buffer: a word and its terminator.
@@ -277,22 +278,28 @@ int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
     sessao s{in, out, mapa, {}, {}, {}, {}, {}};
     diz(s, BANNER);
     int opcao;
+    bool acabou_a_entrada = false;
     do {
         diz(s, MENU);
         opcao = le_opcao(s);
-        if (opcao < 0 || executa(s, opcao) == passo::fim) {
-            // End of input: a person at a terminal gets the shell's prompt
-            // back on a line of its own.
-            if (in.terminal)
-                diz(s, "\n");
+        acabou_a_entrada = opcao < 0 || executa(s, opcao) == passo::fim;
+        if (acabou_a_entrada)
             break;
-        }
         diz(s, SEPARADOR);
     } while (opcao != 0);
+    // The shell's prompt gets a line of its own on a terminal that shows the
+    // output, and where Ctrl-D, which echoes nothing, ended the input.
+    if (out.terminal || (acabou_a_entrada && in.terminal))
+        diz(s, "\n");
 
+    // The dialogue so far goes out before any reason it stopped.
     int status = 0;
     if (!descarrega(out)) {
         erro(ERRO_ESCRITA);
+        status = 1;
+    }
+    if (in.erro) {
+        erro(ERRO_LEITURA);
         status = 1;
     }
     return status;

@@ -7,9 +7,10 @@
 
 // Runs the dialogue until option 0 or the end of input, with one map that
 // lives for the run, and returns the exit status: 0, or 1 after writing the
-// reason to standard error when output could not be written.  Memory that
-// cannot be obtained ends the process with status 1, the reason on standard
-// error, and the output written so far flushed.
+// reason to standard error when output could not be written or input could
+// not be read.  When the output is at a terminal, the run ends with a line
+// feed.  Memory that cannot be obtained ends the process with status 1, the
+// reason on standard error, and the output written so far flushed.
 int dialogo(entrada& in, saida& out);
 
 // The same dialogue over a map that the caller made and still owns, so that

@@ -2,15 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 saida* saida_corrente = nullptr;
 
-void abre_saida(saida& s, int fd)
+void abre_saida(saida& s, int fd, bool terminal)
 {
     s.fd = fd;
     s.memoria = nullptr;
     s.falhou = false;
+    s.terminal = terminal;
     s.usado = 0;
 }
 
@@ -25,6 +27,7 @@ void abre_entrada(entrada& e, int fd, bool terminal, saida* eco)
     e.fd = fd;
     e.terminal = terminal;
     e.esgotada = false;
+    e.erro = false;
     e.eco = eco;
     e.pos = e.fim = e.buf;
 }
@@ -34,6 +37,23 @@ void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco)
     abre_entrada(e, -1, false, eco);
     e.pos = dados;
     e.fim = dados + n;
+}
+
+// A call that failed only because it was interrupted, or because the
+// descriptor was left non-blocking and is not ready, is made again, after
+// waiting for the descriptor in the second case.  Returns false for a real
+// failure.
+static bool tenta_de_novo(int fd, short evento)
+{
+    if (errno == EINTR)
+        return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return false;
+    pollfd p{fd, evento, 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return true;
 }
 
 static void escreve_tudo(saida& s, const char* p, std::size_t n)
@@ -46,7 +66,7 @@ static void escreve_tudo(saida& s, const char* p, std::size_t n)
     }
     while (n > 0) {
         ssize_t w = ::write(s.fd, p, n);
-        if (w < 0 && errno == EINTR)
+        if (w < 0 && tenta_de_novo(s.fd, POLLOUT))
             continue;
         if (w <= 0) {
             s.falhou = true;
@@ -82,6 +102,24 @@ void escreve(saida& s, const char* texto)
     escreve(s, texto, std::strlen(texto));
 }
 
+saida_da_listagem::saida_da_listagem() : propria(saida_corrente == nullptr)
+{
+    // Kept out of the stack, like every buffer of the program.
+    static saida padrao;
+    if (propria) {
+        abre_saida(padrao, STDOUT_FILENO);
+        saida_corrente = &padrao;
+    }
+}
+
+saida_da_listagem::~saida_da_listagem()
+{
+    if (propria) {
+        descarrega(*saida_corrente);
+        saida_corrente = nullptr;
+    }
+}
+
 // Makes unread bytes available; returns false at end of input.
 static bool enche(entrada& e)
 {
@@ -99,12 +137,13 @@ static bool enche(entrada& e)
     }
     for (;;) {
         ssize_t r = ::read(e.fd, e.buf, sizeof e.buf);
-        if (r < 0 && errno == EINTR)
+        if (r < 0 && tenta_de_novo(e.fd, POLLIN))
             continue;
         if (r <= 0) {
-            // A read error ends the input as end of file would: there is
-            // nothing more the dialogue could be given.
+            // Nothing more will come either way; the caller tells a failed
+            // read from the end of input by erro.
             e.esgotada = true;
+            e.erro = r < 0;
             return false;
         }
         e.pos = e.buf;

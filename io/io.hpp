@@ -4,6 +4,9 @@
 // Output collects in a large buffer and goes out in big writes: when the
 // buffer fills, when the dialogue is about to wait for input, and at the end.
 // Input is read in big blocks and split into words without a call per byte.
+//
+// A descriptor that is non-blocking is waited on until it is ready, and a
+// call interrupted by a signal is made again: neither loses or repeats a byte.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@ struct saida {
     int fd;                // where the bytes go; -1 for memoria
     std::string* memoria;  // used when fd is -1
     bool falhou;           // a write failed; later bytes are dropped
+    bool terminal;         // a person reads it: the run ends on a fresh line
     std::size_t usado;
     char buf[1 << 16];
 };
@@ -21,19 +25,22 @@ struct saida {
 struct entrada {
     int fd;           // where the bytes come from; -1 for memory only
     bool terminal;    // a person types at it
-    bool esgotada;    // end of input was seen
+    bool esgotada;    // end of input was seen; no read is made after it
+    bool erro;        // a read failed: the input ended, but not as it should
     saida* eco;       // flushed before every wait for input; may be null
     const char* pos;  // unread bytes are [pos, fim)
     const char* fim;
     char buf[1 << 16];
 };
 
-// Sets up output into a file descriptor.
-void abre_saida(saida& s, int fd);
+// Sets up output into a file descriptor; terminal says that a person reads
+// it there.
+void abre_saida(saida& s, int fd, bool terminal = false);
 // Sets up output appended to a string, which the caller keeps alive.
 void abre_saida(saida& s, std::string& destino);
 // Sets up input from a file descriptor; eco, if not null, is flushed before
-// each read that may wait.
+// each read that may wait, and a failed flush ends the input.  terminal says
+// that a person types at it.
 void abre_entrada(entrada& e, int fd, bool terminal, saida* eco);
 // Sets up input from n bytes that the caller keeps alive; end of them is the
 // end of input.
@@ -50,18 +57,31 @@ void escreve_literal(saida& s, const char (&texto)[N])
     escreve(s, texto, N - 1);
 }
 // Writes out what the buffer holds; returns false if this or any earlier
-// write failed.
+// write failed.  A write that failed once is never tried again.
 bool descarrega(saida& s);
 
 // The sink that the tree's listing writes to; the dialogue points it at its
-// own output while it runs.
+// own output while it runs, and it is null outside a dialogue.
 extern saida* saida_corrente;
 
+// For its lifetime, gives the listing a sink when no dialogue runs: standard
+// output, written out by the time it ends.  Within a dialogue it does nothing.
+struct saida_da_listagem {
+    bool propria;  // saida_corrente was null and points at standard output
+    saida_da_listagem();
+    saida_da_listagem(const saida_da_listagem&) = delete;
+    saida_da_listagem& operator=(const saida_da_listagem&) = delete;
+    ~saida_da_listagem();
+};
+
+// White space is space, \t, \n, \v, \f, \r and NUL; every other byte, 0x7F
+// and those above it included, belongs to a word.
 enum class lido { palavra, longa, fim };
 
 // Skips white space and reads one word of at most max bytes into destino,
 // NUL-terminated.  A longer word is consumed whole, however long, and gives
-// longa with destino empty; end of input before any word gives fim.
+// longa with destino empty; a word that end of input ends is a whole word;
+// end of input before any word gives fim, with e.erro set if a read failed.
 lido le_palavra(entrada& e, char* destino, std::size_t max);
 
 enum class numero { lido, invalido, fim };
@@ -70,5 +90,5 @@ enum class numero { lido, invalido, fim };
 // leaving what follows it for the next read.  However many digits there are,
 // a value beyond the 32-bit range stays beyond it without overflowing.  A word
 // that does not start as a number is discarded whole and gives invalido; end
-// of input before any byte gives fim.
+// of input before any byte gives fim, with e.erro set if a read failed.
 numero le_inteiro(entrada& e, std::int64_t& valor);

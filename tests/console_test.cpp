@@ -2,11 +2,19 @@
 // arrive in blocks and may be split between two reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <pthread.h>
 #include <string>
+#include <string_view>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "tests/textos.hpp"
 
 namespace {
 
@@ -58,6 +66,236 @@ TEST(Blocos, OptionSplitBetweenReads)
     std::string texto = std::string(bloco - 1, '\n') + "00000000000000000005\n0\n";
     std::string saida_texto = dialoga(texto);
     EXPECT_NE(saida_texto.find("O nosso Mapa eh o que segue"), std::string::npos);
+}
+
+// Runs the dialogue over memory, as a terminal or not.
+std::string em_memoria(const std::string& texto, bool saida_terminal = false,
+                       bool entrada_terminal = false, int status = 0)
+{
+    static entrada in;
+    static saida out;
+    std::string r;
+    abre_saida(out, r);
+    out.terminal = saida_terminal;
+    abre_entrada(in, texto.data(), texto.size(), &out);
+    in.terminal = entrada_terminal;
+    EXPECT_EQ(dialogo(in, out), status);
+    return r;
+}
+
+// What follows the first option prompt tells which option was taken: each
+// command starts with a text of its own, a refused option with the prompt.
+std::string escolhida(const std::string& texto)
+{
+    const std::string inicio = std::string(BANNER) + std::string(MENU) + std::string(OPCAO);
+    std::string r = em_memoria(texto);
+    if (r.compare(0, inicio.size(), inicio) != 0)
+        return "<no banner>";
+    std::string_view resto = std::string_view(r).substr(inicio.size());
+    const std::pair<std::string_view, const char*> comandos[] = {
+        {OPCAO, "refused"},
+        {" Por favor forneca o elemento a ser inserido", "1"},
+        {"Por favor forneca o elemento a ser removido", "2"},
+        {"   Para buscar", "3"},
+        {" Para substituir", "4"},
+        {LISTAGEM, "5"},
+        {SEPARADOR, "0"},
+    };
+    for (const auto& [comeco, nome] : comandos)
+        if (resto.substr(0, comeco.size()) == comeco)
+            return nome;
+    return "<other: " + std::string(resto.substr(0, 40)) + ">";
+}
+
+TEST(Opcao, EachOptionTextTakesTheRightCommandOrIsRefused)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"0", "0"},
+        {"1", "1"},
+        {"2", "2"},
+        {"3", "3"},
+        {"4", "4"},
+        {"5", "5"},
+        {"6", "refused"},
+        {"7", "refused"},
+        {"8", "refused"},
+        {"9", "refused"},
+        {"10", "refused"},
+        {"19", "refused"},
+        {"20", "refused"},
+        {"30", "refused"},
+        {"40", "refused"},
+        {"50", "refused"},
+        {"60", "refused"},
+        {"99", "refused"},
+        {"00", "0"},
+        {"03", "3"},
+        {"0000000000000000000000000000005", "5"},
+        {"+3", "3"},
+        {"-0", "0"},
+        {"+0", "0"},
+        {"-1", "refused"},
+        {"-3", "refused"},
+        {"+", "refused"},
+        {"-", "refused"},
+        {"++3", "refused"},
+        {"--3", "refused"},
+        {"+-3", "refused"},
+        {"-+3", "refused"},
+        {"2147483648", "refused"},
+        {"2147483651", "refused"},
+        {"-2147483648", "refused"},
+        {"-2147483647", "refused"},
+        {"4294967296", "refused"},
+        {"4294967297", "refused"},
+        {"4294967299", "refused"},
+        {"-4294967295", "refused"},
+        {"-4294967296", "refused"},
+        {"18446744073709551616", "refused"},
+        {"18446744073709551619", "refused"},
+        {"-18446744073709551615", "refused"},
+        {"36893488147419103235", "refused"},
+        {"abc", "refused"},
+        {"3abc", "3"},
+    };
+    for (const auto& [texto, esperada] : casos)
+        EXPECT_EQ(escolhida(std::string(texto) + "\n"), esperada) << "[" << texto << "]";
+}
+
+// The shell's prompt after a run at a terminal starts a line of its own,
+// whether option 0 or the end of input ended it; a file or a pipe gets the
+// dialogue alone, but for the line feed that Ctrl-D at a terminal earns.
+TEST(Fim, ARunAtATerminalEndsWithALineFeed)
+{
+    const std::string sair =
+        std::string(BANNER) + std::string(MENU) + std::string(OPCAO) + std::string(SEPARADOR);
+    const std::string fim = std::string(BANNER) + std::string(MENU) + std::string(OPCAO);
+    struct caso {
+        const char* entrada;
+        bool saida_terminal, entrada_terminal;
+        std::string esperado;
+    };
+    const caso casos[] = {
+        {"0\n", false, false, sair},   {"0\n", true, false, sair + "\n"},
+        {"0\n", false, true, sair},    {"0\n", true, true, sair + "\n"},
+        {"", false, false, fim},       {"", true, false, fim + "\n"},
+        {"", false, true, fim + "\n"}, {"", true, true, fim + "\n"},
+    };
+    for (const caso& c : casos)
+        EXPECT_EQ(em_memoria(c.entrada, c.saida_terminal, c.entrada_terminal), c.esperado)
+            << "[" << c.entrada << "] output at a terminal " << c.saida_terminal
+            << ", input at a terminal " << c.entrada_terminal;
+}
+
+// A long dialogue: insertions, look-ups and listings that grow, so that the
+// output is many times a pipe's capacity.
+std::string dialogo_longo()
+{
+    std::string t;
+    for (int i = 0; i < 3000; ++i) {
+        t += "1 i" + std::to_string(i) + " k" + std::to_string((i * 7919) % 3001) + "\n";
+        t += "3 k" + std::to_string(i) + "\n";
+        if (i % 500 == 0)
+            t += "5\n";
+    }
+    return t + "5\n0\n";
+}
+
+// Runs the dialogue over two pipes held by threads that write its input
+// and read its output in small pieces, now and then pausing; returns what
+// the reader got.
+std::string por_pipes(const std::string& texto, bool nao_bloqueantes, int& status)
+{
+    int entra[2], sai[2];
+    EXPECT_EQ(pipe(entra), 0);
+    EXPECT_EQ(pipe(sai), 0);
+    if (nao_bloqueantes) {
+        fcntl(entra[0], F_SETFL, fcntl(entra[0], F_GETFL) | O_NONBLOCK);
+        fcntl(sai[1], F_SETFL, fcntl(sai[1], F_GETFL) | O_NONBLOCK);
+    }
+    // The signals go to this thread alone, the one that runs the dialogue.
+    sigset_t alarme;
+    sigemptyset(&alarme);
+    sigaddset(&alarme, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarme, nullptr);
+    std::thread escritor([&texto, w = entra[1]] {
+        for (std::size_t i = 0; i < texto.size(); i += 997) {
+            std::size_t n = std::min<std::size_t>(997, texto.size() - i);
+            (void)!write(w, texto.data() + i, n);
+            if (i % (997 * 16) == 0)
+                usleep(500);
+        }
+        close(w);
+    });
+    std::string recebido;
+    std::thread leitor([&recebido, r = sai[0]] {
+        char b[1500];
+        ssize_t n;
+        int vezes = 0;
+        while ((n = read(r, b, sizeof b)) > 0) {
+            recebido.append(b, static_cast<std::size_t>(n));
+            if (++vezes % 32 == 0)
+                usleep(500);
+        }
+    });
+    pthread_sigmask(SIG_UNBLOCK, &alarme, nullptr);
+    static entrada in;
+    static saida out;
+    abre_saida(out, sai[1]);
+    abre_entrada(in, entra[0], false, &out);
+    status = dialogo(in, out);
+    close(sai[1]);
+    escritor.join();
+    leitor.join();
+    close(entra[0]);
+    close(sai[0]);
+    return recebido;
+}
+
+std::atomic<long> alarmes{0};
+
+extern "C" void conta_alarme(int)
+{
+    alarmes.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A handler installed without SA_RESTART makes every blocked read and write
+// of the dialogue fail with EINTR, thousands of times over the run; the
+// output is still the dialogue's, byte for byte, nothing lost or repeated.
+TEST(Falhas, SignalsInterruptReadsAndWritesMidDialogue)
+{
+    const std::string texto = dialogo_longo();
+    const std::string esperado = em_memoria(texto);
+    struct sigaction sa {};
+    sa.sa_handler = conta_alarme;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocked call fails with EINTR
+    struct sigaction antes {};
+    sigaction(SIGALRM, &sa, &antes);
+    itimerval cada{{0, 200}, {0, 200}};
+    setitimer(ITIMER_REAL, &cada, nullptr);
+    int status = -1;
+    std::string recebido = por_pipes(texto, false, status);
+    itimerval parado{};
+    setitimer(ITIMER_REAL, &parado, nullptr);
+    sigaction(SIGALRM, &antes, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(alarmes.load(), 10);
+    EXPECT_EQ(recebido.size(), esperado.size());
+    EXPECT_TRUE(recebido == esperado);
+}
+
+// Both descriptors left non-blocking, as an earlier program may leave them:
+// each is waited on, and the dialogue is whole.
+TEST(Falhas, NonBlockingInputAndOutputLoseNothing)
+{
+    const std::string texto = dialogo_longo();
+    const std::string esperado = em_memoria(texto);
+    int status = -1;
+    std::string recebido = por_pipes(texto, true, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(recebido.size(), esperado.size());
+    EXPECT_TRUE(recebido == esperado);
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "io/io.hpp"
 #include "map/map.hpp"
@@ -91,6 +99,202 @@ TEST_F(Mapa, RemoveHandsOutTheElementOnce)
     EXPECT_EQ(search("lua", m), nullptr);
     EXPECT_EQ(Remove("lua", m), nullptr);
     EXPECT_EQ(imprime(), "\n mar (agua) \n ");
+}
+
+std::string chave_numero(int i)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "k%07d", i);
+    return b;
+}
+
+// Outside a dialogue the listing goes to standard output, and is there by
+// the time the call returns, here for a chain a million nodes deep.
+TEST(Listagem, OutsideADialogueGoesToStandardOutput)
+{
+    ASSERT_EQ(saida_corrente, nullptr);
+    tipo_mapa* m = DefinirMapa();
+    std::string esperado;
+    for (int i = 0; i < 1000000; ++i) {
+        std::string k = chave_numero(i);
+        insert(elem(k.c_str(), "i"), m);
+        esperado += "\n " + k + " (i) \n ";
+    }
+    std::fflush(stdout);
+    int antes = dup(STDOUT_FILENO);
+    std::FILE* arquivo = std::tmpfile();
+    dup2(fileno(arquivo), STDOUT_FILENO);
+    ImprimeArvore(m->arvore);
+    ::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
+    Imprime(m);
+    tipo_no* primeiro = busca(m->arvore, chave_numero(0).c_str());
+    visit(m->arvore, primeiro);
+    dup2(antes, STDOUT_FILENO);
+    close(antes);
+    std::string escrito;
+    std::rewind(arquivo);
+    char b[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(b, 1, sizeof b, arquivo)) > 0)
+        escrito.append(b, n);
+    std::fclose(arquivo);
+    DestruirMapa(m);
+    EXPECT_EQ(saida_corrente, nullptr);
+    const std::string todo = esperado + "|" + esperado + "\n " + chave_numero(0) + " (i) \n ";
+    EXPECT_EQ(escrito.size(), todo.size());
+    EXPECT_TRUE(escrito == todo);
+}
+
+}  // namespace
+
+// Every allocation of the test program is counted, so that a test can tell
+// that what a call made, it also released.
+static std::atomic<long> vivos{0};
+
+void* operator new(std::size_t n)
+{
+    for (;;) {
+        if (void* p = std::malloc(n ? n : 1)) {
+            vivos.fetch_add(1, std::memory_order_relaxed);
+            return p;
+        }
+        std::new_handler h = std::get_new_handler();
+        if (!h)
+            throw std::bad_alloc();
+        h();
+    }
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p) {
+        vivos.fetch_sub(1, std::memory_order_relaxed);
+        std::free(p);
+    }
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+// Maps of every shape, torn down: not a byte is left behind.
+TEST(Destruir, AMapTornDownLeavesNoMemoryBehind)
+{
+    const long antes = vivos.load();
+    for (int forma = 0; forma < 5; ++forma) {
+        tipo_mapa* m = DefinirMapa();
+        for (int i = 0; i < 2000; ++i) {
+            int j = forma == 0 ? i : forma == 1 ? 2000 - i : forma == 2 ? (i * 7919) % 2003 : i % 3;
+            insert(elem(chave_numero(j).c_str(), "x"), m);
+        }
+        if (forma == 4)
+            for (int i = 0; i < 3; ++i)
+                Remove(chave_numero(i).c_str(), m);  // empty again, its root node kept
+        for (int i = 0; forma == 3 && i < 2000; i += 3)
+            Remove(chave_numero(i * 7919 % 2003).c_str(), m);
+        DestruirMapa(m);
+    }
+    EXPECT_EQ(vivos.load() - antes, 0) << "allocations never released";
+}
+
+// The time of the fastest of many rounds of `vezes` calls of f, which no
+// pause of the machine can lengthen.
+template <class F>
+double melhor(int vezes, F f)
+{
+    using relogio = std::chrono::steady_clock;
+    double menor = 1e30;
+    for (int rodada = 0; rodada < 15; ++rodada) {
+        auto t0 = relogio::now();
+        for (int i = 0; i < vezes; ++i)
+            f(i);
+        std::chrono::duration<double> d = relogio::now() - t0;
+        menor = std::min(menor, d.count());
+    }
+    return menor;
+}
+
+// A chain of n keys in ascending or descending order, with room below and
+// above it for more keys.
+constexpr int BASE = 5000000;
+tipo_mapa* cadeia(int n, bool crescente)
+{
+    tipo_mapa* m = DefinirMapa();
+    for (int i = 0; i < n; ++i)
+        insert(elem(chave_numero(crescente ? BASE + i : BASE - i).c_str(), "x"), m);
+    return m;
+}
+
+// The look-ups that the map promises in constant time cost as much on a
+// chain of 100,000 keys as on one of 1,000; a walk down the chain would cost
+// a hundred times more, so a factor of ten leaves room for any noise.
+TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
+{
+    constexpr int VEZES = 1000;
+    struct medida {
+        std::string nome;
+        double pequena, grande;
+    };
+    std::vector<medida> medidas;
+    for (bool crescente : {true, false}) {
+        const std::string lado = crescente ? " of an ascending chain" : " of a descending chain";
+        const int sentido = crescente ? 1 : -1;
+        // A sorted load: each key beyond the end, stored and read back.
+        double tempos[2];
+        int k = 0;
+        for (int n : {1000, 100000}) {
+            tipo_mapa* m = cadeia(n, crescente);
+            int proxima = BASE + sentido * n;
+            tempos[k++] = melhor(VEZES, [&](int) {
+                std::string c = chave_numero(proxima);
+                proxima += sentido;
+                EXPECT_EQ(insert(elem(c.c_str(), "x"), m), 1);
+                EXPECT_NE(search(c.c_str(), m), nullptr);
+            });
+            DestruirMapa(m);
+        }
+        medidas.push_back(
+            {"a key stored beyond the end" + lado + " and looked up", tempos[0], tempos[1]});
+        // The key at the end, and one beyond it that is absent.
+        k = 0;
+        for (int n : {1000, 100000}) {
+            tipo_mapa* m = cadeia(n, crescente);
+            const std::string ponta = chave_numero(crescente ? BASE + n - 1 : BASE - n + 1);
+            const char* alem = crescente ? "z" : "a";
+            tempos[k++] = melhor(VEZES, [&](int) {
+                EXPECT_NE(search(ponta.c_str(), m), nullptr);
+                EXPECT_EQ(search(alem, m), nullptr);
+            });
+            DestruirMapa(m);
+        }
+        medidas.push_back({std::string(crescente ? "the highest key" : "the lowest key") + lado +
+                               " and an absent one beyond it",
+                           tempos[0], tempos[1]});
+    }
+    // A command looks its key up several times: after the first, which
+    // walks, the others cost nothing more.
+    double tempos[2];
+    int k = 0;
+    for (int n : {1000, 100000}) {
+        tipo_mapa* m = cadeia(n, true);
+        const std::string meio = chave_numero(BASE + n / 2);
+        EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
+        tempos[k++] = melhor(VEZES, [&](int) {
+            EXPECT_NE(search(meio.c_str(), m), nullptr);
+            EXPECT_EQ(replace(elem(meio.c_str(), "y"), m), 1);
+            EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
+        });
+        DestruirMapa(m);
+    }
+    medidas.push_back({"repeated look-ups of a key in mid-chain", tempos[0], tempos[1]});
+    for (const medida& md : medidas) {
+        std::printf("%s: %.0f us on 1,000 keys, %.0f us on 100,000\n", md.nome.c_str(),
+                    md.pequena * 1e6, md.grande * 1e6);
+        EXPECT_LT(md.grande, 10 * md.pequena) << md.nome;
+    }
 }
 
 }  // namespace

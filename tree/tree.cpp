@@ -236,6 +236,7 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
 
 void visit(tipo_arvore* t, tipo_no* n)
 {
+    saida_da_listagem fora_do_dialogo;
     saida& s = *saida_corrente;
     escreve_literal(s, "\n ");
     escreve(s, elem_(t, n).chave);
@@ -272,6 +273,7 @@ void InOrder(tipo_arvore* t, tipo_no* n)
 
 void ImprimeArvore(tipo_arvore* t)
 {
+    saida_da_listagem fora_do_dialogo;
     InOrder(t, root(t));
 }
 

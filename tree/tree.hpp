@@ -91,11 +91,14 @@ tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // Writes every element to the program's output in ascending key order, each
-// as "\n chave (informacao) \n "; an empty tree writes nothing.
+// as "\n chave (informacao) \n "; an empty tree writes nothing.  The output is
+// the running dialogue's; outside a dialogue it is standard output, and
+// written out there by the time the call returns.
 void ImprimeArvore(tipo_arvore* t);
-// Writes the elements of the subtree of n (none if n is null) in key order.
+// Writes the elements of the subtree of n (none if n is null) in key order,
+// to the output ImprimeArvore writes to.
 void InOrder(tipo_arvore* t, tipo_no* n);
-// Writes the element of one node.
+// Writes the element of one node, to the output ImprimeArvore writes to.
 void visit(tipo_arvore* t, tipo_no* n);
 
 // Removes the key and returns a copy of its element, owned by the caller, or

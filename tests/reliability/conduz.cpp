@@ -4,13 +4,22 @@
 // buffer would leave both sides waiting; here that shows as a timeout and a
 // failure instead of a hang.
 //
-// usage: conduz terminal|pipes PROGRAM
+// usage: conduz terminal|pipes|saida-terminal|entrada-terminal PROGRAM
+//
+//   terminal          both standard streams on one pseudo-terminal
+//   pipes             both on pipes
+//   saida-terminal    input from a pipe, output on a terminal, as when a word
+//                     list is piped in ahead of the keyboard
+//   entrada-terminal  input typed at a terminal that does not echo, output
+//                     into a pipe
 //
 // Every dialogue is checked byte for byte.  At a terminal, the line
 // discipline echoes each typed answer before the program sees it, turns each
-// "\n" written into "\r\n", and Ctrl-D at the start of a line ends the input
-// without an echo; the program then writes one "\n" of its own so that the
-// shell's prompt starts on a fresh line.
+// "\n" written into "\r\n", and Ctrl-D ends the input without an echo (in the
+// middle of a line the first Ctrl-D hands over the line typed so far, and the
+// next one ends the input).  When its output is a terminal the program ends
+// with a "\n" of its own so that the shell's prompt starts on a fresh line;
+// when only its input is, it does so where Ctrl-D ended the input.
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +51,8 @@ constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
 constexpr std::string_view SUBSTITUI =
     " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
 constexpr std::string_view NOVA_INFORMACAO = " informacao a ser inserida: ";
+constexpr std::string_view REMOVE =
+    "Por favor forneca o elemento a ser removido da lista \n chave: ";
 
 // Sent instead of an answer: the end of input (Ctrl-D at a terminal, the
 // write end closed on a pipe).
@@ -56,6 +68,7 @@ struct cenario {
     const char* nome;
     std::vector<passo> passos;  // the last one's resposta is FIM or empty
     bool fim_com_ctrl_d;        // the program ends because input ended
+    bool so_no_terminal;        // typed at a terminal: Ctrl-D mid-line
 };
 
 std::string s(std::string_view a)
@@ -81,7 +94,8 @@ std::vector<cenario> cenarios()
              {s(LISTAGEM) + "\n cao (canino) \n \n gato (felino) \n " + ciclo, FIM},
              {"", ""},
          },
-         true},
+         true,
+         false},
         {"Ctrl-D at a word prompt abandons the command",
          {
              {inicio, "1\n"},
@@ -89,7 +103,8 @@ std::vector<cenario> cenarios()
              {s(CHAVE_INSERCAO), FIM},
              {"", ""},
          },
-         true},
+         true,
+         false},
         {"bad options, a word too long, an absent key, option 0",
          {
              {inicio, "abc 9\n"},
@@ -101,25 +116,62 @@ std::vector<cenario> cenarios()
              {s(CONFIRMA) + s(AUSENTE) + ciclo, "0\n"},
              {s(SEPARADOR), ""},
          },
+         false,
          false},
+        {"Ctrl-D at the information prompt of an insertion",
+         {{inicio, "1\n"}, {s(INSERE), FIM}, {"", ""}},
+         true,
+         false},
+        {"Ctrl-D at the key prompt of a removal",
+         {{inicio, "2\n"}, {s(REMOVE), FIM}, {"", ""}},
+         true,
+         false},
+        {"Ctrl-D at the word prompt of a look-up",
+         {{inicio, "3\n"}, {s(BUSCA), FIM}, {"", ""}},
+         true,
+         false},
+        {"Ctrl-D at the key prompt of a replacement",
+         {{inicio, "4\n"}, {s(SUBSTITUI), FIM}, {"", ""}},
+         true,
+         false},
+        {"Ctrl-D at the information prompt of a replacement",
+         {{inicio, "4\n"}, {s(SUBSTITUI), "k\n"}, {s(NOVA_INFORMACAO), FIM}, {"", ""}},
+         true,
+         false},
+        {"Ctrl-D after a sign: the sign is refused, and input has ended",
+         {{inicio, "+\x04"}, {"", FIM}, {s(OPCAO), ""}},
+         true,
+         true},
+        {"Ctrl-D after a word: a whole word, and input has ended",
+         {{inicio, "1 felino ga\x04"},
+          {"", FIM},
+          {s(INSERE) + s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "ga (felino)\n" + ciclo,
+           ""}},
+         true,
+         true},
     };
 }
 
 // How the far side sees the program's bytes and its own typing.
 struct lado {
-    bool terminal;
-    int le;       // the program's output
-    int escreve;  // the program's input; -1 once closed
+    bool entrada_terminal;  // typing goes through a line discipline
+    bool saida_terminal;    // so does the program's output
+    bool eco;               // and the typing shows among the output
+    int le;                 // the program's output
+    int escreve;            // the program's input; -1 once closed
+    int mestre;             // the pseudo-terminal's far side, or -1
     pid_t pid;
 };
 
+// What a terminal shows of the text, Ctrl-D being never echoed.
 std::string como_no_terminal(std::string_view t)
 {
     std::string r;
     for (char c : t) {
         if (c == '\n')
             r += '\r';
-        r += c;
+        if (c != FIM[0])
+            r += c;
     }
     return r;
 }
@@ -224,22 +276,39 @@ bool escreve_tudo(int fd, std::string_view t)
     return true;
 }
 
-bool inicia(lado& l, bool terminal, const char* programa)
+void executa(const char* programa)
 {
-    l.terminal = terminal;
-    if (terminal) {
-        int mestre;
-        pid_t pid = forkpty(&mestre, nullptr, nullptr, nullptr);
+    std::signal(SIGPIPE, SIG_DFL);  // as the program would find it
+    execl(programa, programa, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// modo is one of the usage's four.
+bool inicia(lado& l, const char* modo, const char* programa)
+{
+    const bool ambos = std::strcmp(modo, "terminal") == 0;
+    l.entrada_terminal = ambos || std::strcmp(modo, "entrada-terminal") == 0;
+    l.saida_terminal = ambos || std::strcmp(modo, "saida-terminal") == 0;
+    l.eco = ambos;
+    l.mestre = -1;
+    if (ambos) {
+        pid_t pid = forkpty(&l.mestre, nullptr, nullptr, nullptr);
         if (pid < 0)
             return false;
-        if (pid == 0) {
-            std::signal(SIGPIPE, SIG_DFL);  // as the program would find it
-            execl(programa, programa, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        if (pid == 0)
+            executa(programa);
         l.pid = pid;
-        l.le = l.escreve = mestre;
+        l.le = l.escreve = l.mestre;
         return true;
+    }
+    int escravo = -1;
+    if (l.entrada_terminal || l.saida_terminal) {
+        if (openpty(&l.mestre, &escravo, nullptr, nullptr, nullptr) != 0)
+            return false;
+        termios t{};
+        tcgetattr(escravo, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // the echo would go nowhere here
+        tcsetattr(escravo, TCSANOW, &t);
     }
     int entra[2], sai[2];
     if (pipe(entra) != 0 || pipe(sai) != 0)
@@ -248,21 +317,25 @@ bool inicia(lado& l, bool terminal, const char* programa)
     if (pid < 0)
         return false;
     if (pid == 0) {
-        dup2(entra[0], STDIN_FILENO);
-        dup2(sai[1], STDOUT_FILENO);
-        close(entra[0]);
-        close(entra[1]);
-        close(sai[0]);
-        close(sai[1]);
-        std::signal(SIGPIPE, SIG_DFL);
-        execl(programa, programa, static_cast<char*>(nullptr));
-        _exit(127);
+        setsid();
+        dup2(l.entrada_terminal ? escravo : entra[0], STDIN_FILENO);
+        dup2(l.saida_terminal ? escravo : sai[1], STDOUT_FILENO);
+        for (int fd : {entra[0], entra[1], sai[0], sai[1], escravo, l.mestre})
+            if (fd > STDERR_FILENO)
+                close(fd);
+        executa(programa);
     }
+    if (escravo >= 0)
+        close(escravo);
     close(entra[0]);
     close(sai[1]);
     l.pid = pid;
-    l.le = sai[0];
-    l.escreve = entra[1];
+    l.le = l.saida_terminal ? l.mestre : sai[0];
+    l.escreve = l.entrada_terminal ? l.mestre : entra[1];
+    if (l.saida_terminal)
+        close(sai[0]);
+    if (l.entrada_terminal)
+        close(entra[1]);
     return true;
 }
 
@@ -283,48 +356,50 @@ int espera_fim(pid_t pid, int prazo_ms)
     return -1;
 }
 
-bool roda(const cenario& c, bool terminal, const char* programa, std::string& erro)
+bool roda(const cenario& c, const char* modo, const char* programa, std::string& erro)
 {
     constexpr int PRAZO_MS = 20000;  // generous: the sanitized build starts slowly
     lado l{};
-    if (!inicia(l, terminal, programa)) {
+    if (!inicia(l, modo, programa)) {
         erro = std::string("cannot start the program: ") + std::strerror(errno);
         return false;
     }
     bool ok = true;
     for (const passo& p : c.passos) {
-        std::string espera = terminal ? como_no_terminal(p.espera) : p.espera;
+        std::string espera = l.saida_terminal ? como_no_terminal(p.espera) : p.espera;
         if (!le_exato(l, espera, PRAZO_MS, erro)) {
             ok = false;
             break;
         }
         if (p.resposta.empty())
             continue;
-        if (p.resposta == FIM) {
-            if (terminal) {
-                ok = escreve_tudo(l.escreve, FIM);
-            } else {
-                close(l.escreve);
-                l.escreve = -1;
-            }
+        if (p.resposta == FIM && !l.entrada_terminal) {
+            close(l.escreve);
+            l.escreve = -1;
         } else {
             ok = escreve_tudo(l.escreve, p.resposta);
             // The terminal echoes the line as it is typed.
-            if (ok && terminal)
+            if (ok && l.eco)
                 ok = le_exato(l, como_no_terminal(p.resposta), PRAZO_MS, erro);
         }
         if (!ok)
             break;
     }
-    // At a terminal, input that ended leaves the cursor on a fresh line.
-    if (ok && terminal && c.fim_com_ctrl_d)
+    // The shell's prompt starts on a fresh line: always when the output is a
+    // terminal, and where Ctrl-D ended the input at one.
+    if (ok && l.saida_terminal)
         ok = le_exato(l, "\r\n", PRAZO_MS, erro);
+    else if (ok && l.entrada_terminal && c.fim_com_ctrl_d)
+        ok = le_exato(l, "\n", PRAZO_MS, erro);
     if (ok)
         ok = le_fim(l, PRAZO_MS, erro);
-    if (!terminal && l.escreve >= 0)
+    if (!l.entrada_terminal && l.escreve >= 0)
         close(l.escreve);
     int st = espera_fim(l.pid, PRAZO_MS);
-    close(l.le);
+    if (l.le != l.mestre)
+        close(l.le);
+    if (l.mestre >= 0)
+        close(l.mestre);
     if (ok && st == -1) {
         erro = "the program did not end";
         ok = false;
@@ -339,18 +414,24 @@ bool roda(const cenario& c, bool terminal, const char* programa, std::string& er
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 ||
-        (std::strcmp(argv[1], "terminal") != 0 && std::strcmp(argv[1], "pipes") != 0)) {
-        std::fprintf(stderr, "usage: %s terminal|pipes PROGRAM\n", argv[0]);
+    bool conhecido = false;
+    for (const char* m : {"terminal", "pipes", "saida-terminal", "entrada-terminal"})
+        conhecido = conhecido || (argc == 3 && std::strcmp(argv[1], m) == 0);
+    if (!conhecido) {
+        std::fprintf(stderr, "usage: %s terminal|pipes|saida-terminal|entrada-terminal PROGRAM\n",
+                     argv[0]);
         return 2;
     }
     // A program that dies early must fail a check, not end this one.
     std::signal(SIGPIPE, SIG_IGN);
-    bool terminal = std::strcmp(argv[1], "terminal") == 0;
+    const bool digitado =
+        std::strcmp(argv[1], "terminal") == 0 || std::strcmp(argv[1], "entrada-terminal") == 0;
     int falhas = 0;
     for (const cenario& c : cenarios()) {
+        if (c.so_no_terminal && !digitado)
+            continue;
         std::string erro;
-        bool ok = roda(c, terminal, argv[2], erro);
+        bool ok = roda(c, argv[1], argv[2], erro);
         std::printf("%s: %s: %s\n", ok ? "ok" : "FAILED", argv[1], c.nome);
         if (!ok) {
             std::printf("  %s\n", erro.c_str());
