@@ -2,9 +2,12 @@
 # The program when the world around it fails, and on hostile input.
 #
 # usage: falhas.sh PROGRAM rapido|completo
-#   rapido    output on a full device or closed, a reader that goes away, and
-#             hostile inputs of a few megabytes, each checked byte for byte;
-#             runs in seconds, also in the sanitized build.
+#   rapido    output on a full device or closed, endless input with output
+#             on a full device, a reader that goes away, a file-size limit,
+#             input that cannot be read, memory exhaustion under a small
+#             address-space limit (not under AddressSanitizer, which needs
+#             more), and hostile inputs of a few megabytes, each checked byte
+#             for byte; runs in seconds, also in the sanitized build.
 #   completo  the same, plus memory exhaustion under an address-space limit
 #             and hostile inputs of hundreds of megabytes with their peak
 #             resident memory measured (needs /usr/bin/time and prlimit; use
@@ -39,6 +42,22 @@ ACHADA='\n * A informacao associada a chave eh: '
 LONGA=' * Palavra com mais de 29 caracteres: operacao cancelada\n '
 ERRO_ESCRITA='dicionario: erro de escrita na saida padrao'
 ERRO_MEMORIA='dicionario: memoria insuficiente'
+ERRO_LEITURA='dicionario: erro de leitura na entrada padrao'
+
+# status_e_erro NAME STATUS WANT_STATUS [MESSAGE]: the status, and standard
+# error ($tmp/err) holding exactly the message line or nothing.
+status_e_erro() {
+    if [ -n "${4:-}" ]; then
+        printf '%s\n' "$4" >"$tmp/err.esperado"
+    else
+        : >"$tmp/err.esperado"
+    fi
+    if [ "$2" = "$3" ] && cmp -s "$tmp/err" "$tmp/err.esperado"; then
+        ok "$1: status $3${4:+, \"$4\"}"
+    else
+        falha "$1: status $2, expected $3; stderr: $(head -c 300 "$tmp/err")"
+    fi
+}
 
 # expect NAME FILE TEXT: the file holds exactly the printf rendering of TEXT.
 expect() {
@@ -82,6 +101,7 @@ mede() {
 printf '5\n0\n' >"$tmp/curta"
 for i in $(seq 3000); do printf '5\n'; done >"$tmp/longa"
 printf '0\n' >>"$tmp/longa"
+for i in $(seq 20000); do printf '5\n'; done >"$tmp/muitas"
 for caso in "curta /dev/full" "longa /dev/full" "curta closed" "longa closed"; do
     set -- $caso
     if [ "$2" = closed ]; then
@@ -98,10 +118,43 @@ for caso in "curta /dev/full" "longa /dev/full" "curta closed" "longa closed"; d
     fi
 done
 
+# Endless input with output on a full device: the failed write ends the
+# run at once, the message written once.
+timeout 60 bash -c 'yes 5 | "$1" >/dev/full 2>"$2"' _ "$prog" "$tmp/err"
+status_e_erro "endless input, standard output /dev/full" $? 1 "$ERRO_ESCRITA"
+
+# A file-size limit ends the program by SIGXFSZ, as any writer; with the
+# signal ignored, the failed write is reported.  The same for a reader that
+# is gone with SIGPIPE ignored.
+{ (ulimit -f 4 && exec "$prog" <"$tmp/longa" >"$tmp/out" 2>"$tmp/err"); } 2>/dev/null
+status_e_erro "output past the file-size limit" $? $((128 + 25))
+(trap '' XFSZ && ulimit -f 4 && exec "$prog" <"$tmp/longa" >"$tmp/out" 2>"$tmp/err")
+status_e_erro "output past the file-size limit, SIGXFSZ ignored" $? 1 "$ERRO_ESCRITA"
+(
+    trap '' PIPE
+    "$prog" <"$tmp/muitas" 2>"$tmp/err" | head -c 100 >/dev/null
+    exit "${PIPESTATUS[0]}"
+)
+status_e_erro "reader gone, SIGPIPE ignored" $? 1 "$ERRO_ESCRITA"
+
+# --- Input that cannot be read ----------------------------------------------
+# A directory or a closed descriptor as standard input: the dialogue up to
+# the first read reaches standard output, then the message comes, status 1.
+for caso in directory closed; do
+    if [ "$caso" = closed ]; then
+        "$prog" <&- >"$tmp/out" 2>"$tmp/err"
+    else
+        "$prog" </ >"$tmp/out" 2>"$tmp/err"
+    fi
+    status_e_erro "standard input $caso" $? 1 "$ERRO_LEITURA"
+    expect "standard input $caso" "$tmp/out" "$BANNER$MENU$OPCAO"
+done
+"$prog" </ >"$tmp/out" 2>&1
+expect "standard input a directory, both streams in one file" "$tmp/out" "$BANNER$MENU$OPCAO$ERRO_LEITURA\n"
+
 # A reader that goes away: the default SIGPIPE ends the program, as it does
 # any filter.  The program leaves SIGPIPE as it finds it, so where whoever
 # started this script ignores it, the failed write is reported instead.
-for i in $(seq 20000); do printf '5\n'; done >"$tmp/muitas"
 "$prog" <"$tmp/muitas" 2>"$tmp/err" | head -c 100 >/dev/null
 st=("${PIPESTATUS[@]}")
 ignorados=$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)
@@ -193,6 +246,38 @@ if [ "$modo" = completo ]; then
         ok "4,000,000 insertions under a $((limite / 1024 / 1024)) MiB address space: out-of-memory message, status 1"
     else
         falha "memory exhaustion: status $status, stderr: $(head -c 300 "$tmp/err")"
+    fi
+fi
+
+# Sorted insertions under an address-space limit a few megabytes above what
+# the program needs to start: the dialogue up to the failed insertion reaches
+# the file whole, nothing left in a buffer, then the message, status 1.
+# AddressSanitizer reserves far more address space than any such limit.
+if ldd "$prog" 2>/dev/null | grep -q libasan; then
+    echo "skipped: memory exhaustion under a small limit (AddressSanitizer build)"
+else
+    carrega() { { prlimit --as=$(($1 * 1024)) "$prog" </dev/null >/dev/null 2>&1; } 2>/dev/null; [ $? != 127 ]; }
+    baixo=1024 alto=65536
+    while [ $((alto - baixo)) -gt 4 ]; do
+        meio=$(((baixo + alto) / 2))
+        if carrega "$meio"; then alto=$meio; else baixo=$meio; fi
+    done
+    awk 'BEGIN { for (i = 0; ; i++) printf "1\ni\nk%08d\n", i }' 2>/dev/null |
+        prlimit --as=$(((alto + 3072) * 1024)) "$prog" >"$tmp/out" 2>"$tmp/err"
+    status_e_erro "sorted insertions under a limit of $((alto + 3072)) KiB" "${PIPESTATUS[1]}" 1 "$ERRO_MEMORIA"
+    feitas=$(grep -c 'A Palavra inserida foi' "$tmp/out")
+    awk -v n="$feitas" -v banner="$BANNER" -v menu="$MENU$OPCAO$INSERE$CHAVE" \
+        -v inserida="$INSERIDA" -v sep="$SEP" 'BEGIN {
+            printf banner
+            for (i = 0; i < n; i++)
+                printf "%s%sk%08d (i)\n%s", menu, inserida, i, sep
+            printf menu
+        }' >"$tmp/esperado"
+    if [ "$feitas" -gt 1000 ] && cmp -s "$tmp/out" "$tmp/esperado"; then
+        ok "memory exhausted after $feitas insertions: the dialogue up to there in the file, byte for byte"
+    else
+        falha "memory exhausted after $feitas insertions: the output is not the dialogue up to there"
+        cmp "$tmp/out" "$tmp/esperado" | head -2
     fi
 fi
 
