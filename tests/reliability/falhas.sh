@@ -249,6 +249,22 @@ if [ "$modo" = completo ]; then
     fi
 fi
 
+# The least address-space limit, in KiB, under which the program starts;
+# sets alto.
+menor_limite() {
+    local baixo=1024 meio
+    alto=65536
+    while [ $((alto - baixo)) -gt 4 ]; do
+        meio=$(((baixo + alto) / 2))
+        if { prlimit --as=$((meio * 1024)) "$prog" </dev/null >/dev/null 2>&1; } 2>/dev/null ||
+            [ $? != 127 ]; then
+            alto=$meio
+        else
+            baixo=$meio
+        fi
+    done
+}
+
 # Sorted insertions under an address-space limit a few megabytes above what
 # the program needs to start: the dialogue up to the failed insertion reaches
 # the file whole, nothing left in a buffer, then the message, status 1.
@@ -256,12 +272,7 @@ fi
 if ldd "$prog" 2>/dev/null | grep -q libasan; then
     echo "skipped: memory exhaustion under a small limit (AddressSanitizer build)"
 else
-    carrega() { { prlimit --as=$(($1 * 1024)) "$prog" </dev/null >/dev/null 2>&1; } 2>/dev/null; [ $? != 127 ]; }
-    baixo=1024 alto=65536
-    while [ $((alto - baixo)) -gt 4 ]; do
-        meio=$(((baixo + alto) / 2))
-        if carrega "$meio"; then alto=$meio; else baixo=$meio; fi
-    done
+    menor_limite
     awk 'BEGIN { for (i = 0; ; i++) printf "1\ni\nk%08d\n", i }' 2>/dev/null |
         prlimit --as=$(((alto + 3072) * 1024)) "$prog" >"$tmp/out" 2>"$tmp/err"
     status_e_erro "sorted insertions under a limit of $((alto + 3072)) KiB" "${PIPESTATUS[1]}" 1 "$ERRO_MEMORIA"
@@ -286,12 +297,7 @@ if [ "$modo" = completo ]; then
     # each limit from the least that lets the program load to half a
     # megabyte above it, a short dialogue either completes or ends with the
     # message and status 1; never an abort.
-    carrega() { { prlimit --as=$(($1 * 1024)) "$prog" </dev/null >/dev/null 2>&1; } 2>/dev/null; [ $? != 127 ]; }
-    baixo=1024 alto=65536
-    while [ $((alto - baixo)) -gt 4 ]; do
-        meio=$(((baixo + alto) / 2))
-        if carrega "$meio"; then alto=$meio; else baixo=$meio; fi
-    done
+    menor_limite
     printf '1\ni\nk\n3\nk\n4\nk\nj\n2\nk\n1\ni\nk\n5\n0\n' >"$tmp/curto"
     printf '%s\n' "$ERRO_MEMORIA" >"$tmp/err.esperado"
     abortos=0 primeiro=
