@@ -1,6 +1,7 @@
 #include "io/io.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -107,6 +108,8 @@ saida_da_listagem::saida_da_listagem() : propria(saida_corrente == nullptr)
     // Kept out of the stack, like every buffer of the program.
     static saida padrao;
     if (propria) {
+        // What the caller wrote before through stdio comes first.
+        std::fflush(stdout);
         abre_saida(padrao, STDOUT_FILENO);
         saida_corrente = &padrao;
     }

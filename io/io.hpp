@@ -65,7 +65,8 @@ bool descarrega(saida& s);
 extern saida* saida_corrente;
 
 // For its lifetime, gives the listing a sink when no dialogue runs: standard
-// output, written out by the time it ends.  Within a dialogue it does nothing.
+// output, after what stdio holds for it, and written out by the time it
+// ends.  Within a dialogue it does nothing.
 struct saida_da_listagem {
     bool propria;  // saida_corrente was null and points at standard output
     saida_da_listagem();

@@ -124,8 +124,9 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
     int antes = dup(STDOUT_FILENO);
     std::FILE* arquivo = std::tmpfile();
     dup2(fileno(arquivo), STDOUT_FILENO);
+    std::fputs("<", stdout);  // the caller's own output, before it
     ImprimeArvore(m->arvore);
-    ::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
+    (void)!::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
     Imprime(m);
     tipo_no* primeiro = busca(m->arvore, chave_numero(0).c_str());
     visit(m->arvore, primeiro);
@@ -140,7 +141,7 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
     std::fclose(arquivo);
     DestruirMapa(m);
     EXPECT_EQ(saida_corrente, nullptr);
-    const std::string todo = esperado + "|" + esperado + "\n " + chave_numero(0) + " (i) \n ";
+    const std::string todo = "<" + esperado + "|" + esperado + "\n " + chave_numero(0) + " (i) \n ";
     EXPECT_EQ(escrito.size(), todo.size());
     EXPECT_TRUE(escrito == todo);
 }

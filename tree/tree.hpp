@@ -92,8 +92,8 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // Writes every element to the program's output in ascending key order, each
 // as "\n chave (informacao) \n "; an empty tree writes nothing.  The output is
-// the running dialogue's; outside a dialogue it is standard output, and
-// written out there by the time the call returns.
+// the running dialogue's; outside a dialogue it is standard output, after
+// what stdio holds for it, and written out there by the time the call returns.
 void ImprimeArvore(tipo_arvore* t);
 // Writes the elements of the subtree of n (none if n is null) in key order,
 // to the output ImprimeArvore writes to.
