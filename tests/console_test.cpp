@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -219,11 +220,12 @@ std::string por_pipes(const std::string& texto, bool nao_bloqueantes, int& statu
     sigaddset(&alarme, SIGALRM);
     pthread_sigmask(SIG_BLOCK, &alarme, nullptr);
     std::thread escritor([&texto, w = entra[1]] {
-        for (std::size_t i = 0; i < texto.size(); i += 997) {
-            std::size_t n = std::min<std::size_t>(997, texto.size() - i);
+        constexpr std::size_t PEDACO = 997;
+        for (std::size_t i = 0; i < texto.size(); i += PEDACO) {
+            std::size_t n = std::min(PEDACO, texto.size() - i);
             (void)!write(w, texto.data() + i, n);
-            if (i % (997 * 16) == 0)
-                usleep(500);
+            if (i % (16 * PEDACO) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         close(w);
     });
@@ -235,7 +237,7 @@ std::string por_pipes(const std::string& texto, bool nao_bloqueantes, int& statu
         while ((n = read(r, b, sizeof b)) > 0) {
             recebido.append(b, static_cast<std::size_t>(n));
             if (++vezes % 32 == 0)
-                usleep(500);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
     pthread_sigmask(SIG_UNBLOCK, &alarme, nullptr);

@@ -1,6 +1,7 @@
 // The io layer as its header promises it, over memory and over descriptors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -169,7 +170,7 @@ TEST(LeInteiro, ANumberSplitBetweenTwoReads)
 TEST(Entrada, AReadErrorEndsTheInputAndIsTold)
 {
     int fd = open("/", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
     abre_entrada(in, fd, false, nullptr);
     std::int64_t v = 0;
     EXPECT_EQ(le_inteiro(in, v), numero::fim);
@@ -197,7 +198,7 @@ TEST(Entrada, EndOfInputIsRemembered)
     EXPECT_EQ(palavra(in), "x");
     EXPECT_EQ(palavra(in), "<fim>");
     int diretorio = open("/", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(diretorio, 0);
+    EXPECT_GE(diretorio, 0);
     dup2(diretorio, fd);
     close(diretorio);
     std::int64_t v = 0;
@@ -215,7 +216,7 @@ TEST(Entrada, ANonBlockingDescriptorIsWaitedOn)
     fcntl(p[0], F_SETFL, fcntl(p[0], F_GETFL) | O_NONBLOCK);
     std::thread escritor([w = p[1]] {
         for (const char* t : {"um ", "dois", " tres"}) {
-            usleep(20000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             (void)!write(w, t, std::char_traits<char>::length(t));
         }
         close(w);
@@ -246,7 +247,7 @@ std::string conteudo(int fd)
 TEST(Saida, AWriteThatFailedStaysFailed)
 {
     int fd = open("/dev/full", O_WRONLY);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
     abre_saida(out, fd);
     escreve(out, "perdido");
     EXPECT_FALSE(descarrega(out));
@@ -271,13 +272,14 @@ TEST(Saida, ANonBlockingDescriptorIsWaitedOn)
         enviado += std::to_string(i) + ' ';
     std::string recebido;
     std::thread leitor([r = p[0], &recebido] {
-        usleep(50000);  // long enough for the pipe to fill
+        // Long enough for the pipe to fill.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         char b[1000];
         ssize_t n;
         while ((n = read(r, b, sizeof b)) > 0) {
             recebido.append(b, static_cast<std::size_t>(n));
             if (recebido.size() % 64 == 0)
-                usleep(1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     abre_saida(out, p[1]);
