@@ -37,28 +37,10 @@ foreach(pagina IN ITEMS dicionario dicionario-carrega)
   endif()
 endforeach()
 
-# The licence goes with every installation.  A Debian package carries it
-# instead inside its copyright file, in the archive's machine-readable
-# format, beside its own changelog: those two are installed only when the
-# package is made (component debian, below).
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-if(GZIP_PROGRAM)
-  dicionario_gzip(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian
-    ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
-  list(APPEND dicionario_gz ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-endif()
-if(dicionario_gz)
-  add_custom_target(dicionario_docs ALL DEPENDS ${dicionario_gz})
-endif()
-
 # The Debian package: cpack -G DEB in a build folder.
 set(CPACK_PACKAGE_NAME dicionario)
-set(CPACK_PACKAGE_VENDOR "dicionario maintainers")
-set(CPACK_PACKAGE_CONTACT "dicionario maintainers <maintainers@dicionario.invalid>")
+set(CPACK_PACKAGE_VENDOR "The dicionario developers")
+set(CPACK_PACKAGE_CONTACT "The dicionario developers <maintainers@dicionario.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "interactive console dictionary of key and information words")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -82,4 +64,35 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# The licence goes with every installation.  A Debian package carries it
+# instead inside its copyright file, in the archive's machine-readable
+# format, beside its own changelog: those two are installed only when the
+# package is made (component debian).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+# The copyright file takes its notice and text from LICENSE, as the
+# format wants them: every line indented, blank ones as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE dicionario_licenca)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${dicionario_licenca}")
+set(dicionario_copyright "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*Copyright [^\n]*\n\n" "" dicionario_licenca "${dicionario_licenca}")
+string(STRIP "${dicionario_licenca}" dicionario_licenca)
+string(REPLACE "\n\n" "\n.\n" dicionario_licenca "${dicionario_licenca}")
+string(REPLACE "\n" "\n " dicionario_licenca " ${dicionario_licenca}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+if(GZIP_PROGRAM)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in
+    ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
+  dicionario_gzip(${PROJECT_BINARY_DIR}/doc/changelog.Debian
+    ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
+  list(APPEND dicionario_gz ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
+if(dicionario_gz)
+  add_custom_target(dicionario_docs ALL DEPENDS ${dicionario_gz})
+endif()
+
 include(CPack)
