@@ -128,5 +128,14 @@ status=$?
 [ "$status" = 1 ] || falha "exit status $status, expected the program's 1"
 grep -qx 'dicionario: erro de escrita na saida padrao' erros || falha "stderr: $(cat erros)"
 
+# Without a program beside it or on PATH, it says so and starts nothing.
+caso=sem-programa
+mkdir so
+cp "$carrega" so/
+PATH=/nenhum /bin/sh so/dicionario-carrega um </dev/null >saida 2>erros
+status=$?
+[ "$status" = 2 ] || falha "exit status $status, expected 2"
+[ "$(cat erros)" = "dicionario-carrega: dicionario: programa nao encontrado" ] || falha "stderr: $(cat erros)"
+
 [ "$falhas" = 0 ] && echo ok
 exit "$falhas"
