@@ -2,8 +2,8 @@
 # The README's two commands as on a fresh machine, as far as this one can
 # pretend: from a copy of the tree, with a PATH from which ninja is gone.
 # The presets then build with CMake's default generator; a generator whose
-# tool is missing, and a GoogleTest that cannot be found, stop the
-# configuration with a message that names the package to install.
+# tool is missing, a missing compiler and a GoogleTest that cannot be found
+# stop the configuration with a message that names the package to install.
 # usage: preparo.sh SOURCE_DIR
 set -u
 fonte=$1
@@ -15,19 +15,28 @@ falha() {
     falhas=1
 }
 
-# Every command on PATH but ninja, by its first name on PATH.
-bin=$trabalho/bin
-mkdir "$bin"
-IFS=: read -ra pastas <<<"$PATH"
-for pasta in "${pastas[@]}"; do
-    for comando in "$pasta"/*; do
-        nome=${comando##*/}
-        case $nome in ninja | ninja-build | samu) continue ;; esac
-        [ -x "$comando" ] && [ ! -d "$comando" ] && [ ! -e "$bin/$nome" ] && ln -s "$comando" "$bin/$nome"
+# sem DIR PATTERN...: a folder of every command on PATH, by its first name
+# on PATH, but those whose names match a pattern.
+sem() {
+    local destino=$1 pasta comando nome padrao
+    shift
+    mkdir "$destino"
+    IFS=: read -ra pastas <<<"$PATH"
+    for pasta in "${pastas[@]}"; do
+        for comando in "$pasta"/*; do
+            nome=${comando##*/}
+            for padrao; do
+                [[ $nome == $padrao ]] && continue 2
+            done
+            [ -x "$comando" ] && [ ! -d "$comando" ] && [ ! -e "$destino/$nome" ] &&
+                ln -s "$comando" "$destino/$nome"
+        done
     done
-done
+}
+bin=$trabalho/bin
+sem "$bin" ninja ninja-build samu
 reduzido() {
-    env -u CMAKE_GENERATOR -u CMAKE_MAKE_PROGRAM PATH="$bin" CMAKE_BUILD_PARALLEL_LEVEL=4 "$@"
+    env -u CMAKE_GENERATOR -u CMAKE_MAKE_PROGRAM -u CXX PATH="$bin" CMAKE_BUILD_PARALLEL_LEVEL=4 "$@"
 }
 copia() {
     mkdir "$trabalho/$1"
@@ -73,12 +82,17 @@ else
         falha "tests of the dev build:"
         cat ctest.log
     else
-        echo "ok dev build and $(grep -o '[0-9]* tests passed.*' ctest.log)"
+        echo "ok dev build and $(grep -o '[0-9]*% tests passed.*' ctest.log)"
     fi
 fi
 
 copia ninja
 recusa sem-ninja "ninja (package ninja-build)" env CMAKE_GENERATOR=Ninja cmake --preset release
+
+# Nor a compiler.
+copia sem-compilador
+sem "$trabalho/bin-sem-c++" '*c++*' '*g++*' '*clang++*'
+recusa sem-compilador "a C++20 compiler (package g++)" env PATH="$trabalho/bin-sem-c++" cmake --preset release
 
 # A system without GoogleTest: every package search rooted in an empty
 # folder, only for packages, so the compiler and the tools are still found.
