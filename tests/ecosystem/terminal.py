@@ -5,7 +5,8 @@ usage: terminal.py PROGRAM CASE...   CASE is lista, luit or luit-lista
 lista       the word-list loader beside PROGRAM: a list loaded, a bad line
             reported on the screen, then the keyboard; the menu must reach
             the screen while the program waits, a typed lookup must be
-            answered, and option 0 must end the loader with no further key.
+            answered, and option 0 must end the loader with no further key;
+            Ctrl-D ends it too, on a fresh line.
 luit        the program under luit on a UTF-8 terminal: "nao" with its tilde
             reaches the screen as UTF-8, and accented words typed in UTF-8
             arrive as single ISO-8859-1 bytes.
@@ -223,6 +224,24 @@ def caso_lista(prog):
         b"gato",
         b"felino",  # the first of a repeated key stays
     )
+    caso_lista_ctrl_d(prog)
+
+
+def caso_lista_ctrl_d(prog):
+    """Ctrl-D at the menu ends the loader as it ends the program, and the
+    shell's prompt then starts on a line of its own."""
+    carrega = os.path.join(os.path.dirname(prog), "dicionario-carrega")
+    with tempfile.TemporaryDirectory() as pasta:
+        escreve_lista(pasta, ["gato felino"], "ascii")
+        t = Terminal([carrega, "lista.txt"], cwd=pasta)
+        t.espera(b" * A Palavra inserida foi: gato (felino)\n")
+        t.espera(MENU_OPCAO)
+        t.digita(b"\x04")
+        status = t.fim()
+        if status != 0:
+            raise Falha("Ctrl-D: the loader ended with status %d" % status)
+        if not t.tela.endswith(MENU_OPCAO + b"\n"):
+            raise Falha("Ctrl-D: the screen ends with %r" % t.tela[-40:])
 
 
 def caso_luit_lista(prog):
