@@ -128,6 +128,15 @@ status=$?
 [ "$status" = 1 ] || falha "exit status $status, expected the program's 1"
 grep -qx 'dicionario: erro de escrita na saida padrao' erros || falha "stderr: $(cat erros)"
 
+# A closed standard input is an empty one: the load, then the end of input.
+caso=entrada-fechada
+printf '1 felino gato' | "$prog" >esperada
+"$carrega" um <&- >saida 2>erros
+status=$?
+[ "$status" = 0 ] || falha "exit status $status"
+cmp -s saida esperada || falha "the dialogue is not that of the load alone"
+[ -s erros ] && falha "stderr: $(cat erros)"
+
 # Without a program beside it or on PATH, it says so and starts nothing.
 caso=sem-programa
 mkdir so
