@@ -1,34 +1,46 @@
 # Installation and packaging.
 #
-# The program goes where programs go and its manual page into man1, both
-# under whatever prefix is given, relative ones included.  The page is
-# installed gzipped (gzip -9n, as Debian packages carry their pages), so a
-# package built from this tree needs no further touch.
+# The program and its word-list loader go where programs go and their
+# manual pages into man1, all under whatever prefix is given, relative ones
+# included.  The pages are installed gzipped (gzip -9n, as Debian packages
+# carry their pages), so a package built from this tree needs no further
+# touch.
 include(GNUInstallDirs)
 
 install(TARGETS dicionario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(DICIONARIO_MANPAGE ${PROJECT_SOURCE_DIR}/doc/dicionario.1)
+# The word-list loader runs the program beside it: so it lies beside the
+# program in the build folder as well as where it is installed.
+set(DICIONARIO_CARREGA ${PROJECT_SOURCE_DIR}/carrega/dicionario-carrega)
+configure_file(${DICIONARIO_CARREGA} ${PROJECT_BINARY_DIR}/dicionario-carrega COPYONLY)
+install(PROGRAMS ${DICIONARIO_CARREGA} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 find_program(GZIP_PROGRAM gzip)
-if(GZIP_PROGRAM)
-  # -n leaves the name and time stamp out, so every build of the same page
-  # gives the same bytes.
-  set(manpage_gz ${PROJECT_BINARY_DIR}/doc/dicionario.1.gz)
-  add_custom_command(OUTPUT ${manpage_gz}
+# -n leaves the name and time stamp out, so every build of the same file
+# gives the same bytes.
+function(dicionario_gzip fonte saida)
+  add_custom_command(OUTPUT ${saida}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-    COMMAND ${GZIP_PROGRAM} -9n -c ${DICIONARIO_MANPAGE} > ${manpage_gz}
-    DEPENDS ${DICIONARIO_MANPAGE}
+    COMMAND ${GZIP_PROGRAM} -9n -c ${fonte} > ${saida}
+    DEPENDS ${fonte}
     VERBATIM)
-  add_custom_target(dicionario_manpage ALL DEPENDS ${manpage_gz})
-  install(FILES ${manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${DICIONARIO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+endfunction()
+
+foreach(pagina IN ITEMS dicionario dicionario-carrega)
+  set(fonte ${PROJECT_SOURCE_DIR}/doc/${pagina}.1)
+  if(GZIP_PROGRAM)
+    dicionario_gzip(${fonte} ${PROJECT_BINARY_DIR}/doc/${pagina}.1.gz)
+    list(APPEND dicionario_gz ${PROJECT_BINARY_DIR}/doc/${pagina}.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/doc/${pagina}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${fonte} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
 
 # The Debian package: cpack -G DEB in a build folder.
 set(CPACK_PACKAGE_NAME dicionario)
-set(CPACK_PACKAGE_VENDOR "dicionario maintainers")
-set(CPACK_PACKAGE_CONTACT "dicionario maintainers <maintainers@dicionario.invalid>")
+set(CPACK_PACKAGE_VENDOR "The dicionario developers")
+set(CPACK_PACKAGE_CONTACT "The dicionario developers <maintainers@dicionario.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "interactive console dictionary of key and information words")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -43,6 +55,44 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS luit)
+# luit comes alone or, on Debian 12, inside x11-utils, and the two exclude
+# each other there.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "luit | x11-utils")
+# The package takes the default component and the Debian files, and leaves
+# out the licence component, whose text its copyright file holds.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# The licence goes with every installation.  A Debian package carries it
+# instead inside its copyright file, in the archive's machine-readable
+# format, beside its own changelog: those two are installed only when the
+# package is made (component debian).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+# The copyright file takes its notice and text from LICENSE, as the
+# format wants them: every line indented, blank ones as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE dicionario_licenca)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${dicionario_licenca}")
+set(dicionario_copyright "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*Copyright [^\n]*\n\n" "" dicionario_licenca "${dicionario_licenca}")
+string(STRIP "${dicionario_licenca}" dicionario_licenca)
+string(REPLACE "\n\n" "\n.\n" dicionario_licenca "${dicionario_licenca}")
+string(REPLACE "\n" "\n " dicionario_licenca " ${dicionario_licenca}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+if(GZIP_PROGRAM)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in
+    ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
+  dicionario_gzip(${PROJECT_BINARY_DIR}/doc/changelog.Debian
+    ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
+  list(APPEND dicionario_gz ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
+if(dicionario_gz)
+  add_custom_target(dicionario_docs ALL DEPENDS ${dicionario_gz})
+endif()
+
 include(CPack)

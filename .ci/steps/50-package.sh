@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: build it from a release build, install it on this
-# machine, use the installed program as a person would (transcripts, the
-# manual page, a UTF-8 terminal under luit, the word list recipe), then
-# remove it again.
+# The Debian package: build it from a release build with Debian's build
+# flags, check it with lintian, install it on this machine, use the
+# installed program and loader as a person would (transcripts, the manual
+# pages, word lists, a UTF-8 terminal under luit), then remove it again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -10,14 +10,19 @@ export DEBIAN_FRONTEND=noninteractive
 apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 apt update
 apt install -y --no-install-recommends \
-    cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3
+    cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian
 # Debian 12 ships luit both alone and inside x11-utils, and the two packages
-# exclude each other: take whichever is here, else the package of its own.
+# exclude each other: take whichever is here, else the package of its own
+# (the only one on later releases).
 command -v luit >/dev/null || apt install -y --no-install-recommends luit
 
 build=build/package
+# The hardening that Debian's own packages get, bindnow included.
+bandeiras() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DDICIONARIO_WERROR=ON -DBUILD_TESTING=OFF
+    -DDICIONARIO_WERROR=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS="$(bandeiras CPPFLAGS) $(bandeiras CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(bandeiras LDFLAGS)"
 cmake --build "$build"
 rm -f "$build"/dicionario_*.deb
 (cd "$build" && cpack -G DEB)
@@ -33,9 +38,16 @@ depends=$(dpkg-deb --field "$deb" Depends)
     falha "Depends computed as '$depends'"
 # Matched on whole lines kept in a variable: grep -q in a pipe would stop
 # reading early and fail the writer with SIGPIPE under pipefail.
-grep -qx '.* \./usr/bin/dicionario' <<<"$conteudo" || falha "no /usr/bin/dicionario"
-grep -qx '.* \./usr/share/man/man1/dicionario\.1\.gz' <<<"$conteudo" ||
-    falha "no gzipped manual page"
+for arquivo in bin/dicionario bin/dicionario-carrega share/man/man1/dicionario.1.gz \
+    share/man/man1/dicionario-carrega.1.gz share/doc/dicionario/copyright \
+    share/doc/dicionario/changelog.Debian.gz; do
+    grep -qxF -- "./usr/$arquivo" <<<"$(awk '{print $NF}' <<<"$conteudo")" || falha "no /usr/$arquivo"
+done
+[[ $(dpkg-deb --field "$deb" Suggests) == "luit | x11-utils" ]] || falha "Suggests"
+
+# lintian fails the step on any error; its warnings and notes are shown.
+echo "==> lintian"
+lintian --info --display-info "$deb" || falha "lintian found errors"
 
 # Whatever happens below, the machine is left without the package.
 trap 'dpkg --purge dicionario >/dev/null 2>&1 || true' EXIT
@@ -53,25 +65,33 @@ done
 echo "transcripts ok"
 
 # Docker-style images may tell dpkg to leave manual pages out; the package
-# was checked to carry it above.
-pagina=/usr/share/man/man1/dicionario.1.gz
-if grep -rqs 'path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
-    echo "dpkg here excludes manual pages; checking the page from the source tree"
-    pagina=doc/dicionario.1
-else
-    [ -f "$pagina" ] || falha "$pagina not installed"
-    [ "$(man -w dicionario)" = "$pagina" ] || falha "man -w dicionario gives $(man -w dicionario)"
-    texto=$(MANPAGER=cat MANWIDTH=80 man dicionario)
-    grep -qx 'CODIFICACAO' <<<"$texto" || falha "man dicionario shows no CODIFICACAO"
-fi
+# was checked to carry them above.
+paginas=()
+for nome in dicionario dicionario-carrega; do
+    pagina=/usr/share/man/man1/$nome.1.gz
+    if grep -rqs 'path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
+        echo "dpkg here excludes manual pages; checking $nome.1 from the source tree"
+        pagina=doc/$nome.1
+    else
+        [ -f "$pagina" ] || falha "$pagina not installed"
+        [ "$(man -w $nome)" = "$pagina" ] || falha "man -w $nome gives $(man -w $nome)"
+        texto=$(MANPAGER=cat MANWIDTH=80 man $nome)
+        grep -qx 'CODIFICACAO' <<<"$texto" || falha "man $nome shows no CODIFICACAO"
+    fi
+    paginas+=("$pagina")
+done
 # Every tool these need is installed above: a skip is a failure here.
 export DICIONARIO_EXIGE_FERRAMENTAS=1
-tests/ecosystem/manpage.sh "$pagina"
+tests/ecosystem/manpage.sh "${paginas[@]}"
 tests/ecosystem/iconv.sh "$programa"
+# The installed loader on its table of lists, and at a terminal.
+tests/ecosystem/carrega.sh /usr/bin/dicionario-carrega "$programa"
 /usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista luit luit-lista
 
 dpkg --purge dicionario
 trap - EXIT
-[ ! -e "$programa" ] || falha "$programa left behind"
+for arquivo in "$programa" /usr/bin/dicionario-carrega /usr/share/doc/dicionario; do
+    [ ! -e "$arquivo" ] || falha "$arquivo left behind"
+done
 ! dpkg -s dicionario >/dev/null 2>&1 || falha "package still known to dpkg"
 echo "package ok"

@@ -1,12 +1,14 @@
 #!/bin/bash
 # cmake --install into a fresh prefix, given relative to the current
-# directory, puts the program in bin and its manual page in man1; the
-# installed program then runs a transcript byte for byte.
+# directory, puts the program and the word-list loader in bin, their manual
+# pages in man1 and the licence in the documentation folder; the installed
+# program then runs a transcript byte for byte, and the installed loader
+# loads a list into the program beside it.
 # usage: install.sh BUILD_DIR TRANSCRIPT.in
 set -u
 build=$(cd "$1" && pwd)
-transcricao=$2
-aqui=$(dirname "$0")
+transcricao=$(realpath "$2")
+aqui=$(cd "$(dirname "$0")" && pwd)
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
 cd "$trabalho" || exit 1
@@ -18,21 +20,37 @@ fi
 falhas=0
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 mandir=$(sed -n 's/^CMAKE_INSTALL_MANDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+docdir=$(sed -n 's/^CMAKE_INSTALL_DOCDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 programa=raiz/${bindir:-bin}/dicionario
-[ -x "$programa" ] || { echo "FAIL: no executable $programa"; falhas=1; }
-pagina=$(ls raiz/"${mandir:-share/man}"/man1/dicionario.1* 2>/dev/null)
-if [ -z "$pagina" ]; then
-    echo "FAIL: no manual page in raiz/${mandir:-share/man}/man1"
-    falhas=1
-elif ! cmp -s <(gzip -dcf "$pagina") "$aqui/../../doc/dicionario.1"; then
-    echo "FAIL: $pagina is not doc/dicionario.1"
-    falhas=1
-fi
+carrega=raiz/${bindir:-bin}/dicionario-carrega
+licenca=raiz/${docdir:-share/doc/dicionario}/LICENSE
+instalados=("$programa" "$carrega" "$licenca")
+for executavel in "$programa" "$carrega"; do
+    [ -x "$executavel" ] || { echo "FAIL: no executable $executavel"; falhas=1; }
+done
+cmp -s "$licenca" "$aqui/../../LICENSE" || { echo "FAIL: $licenca is not LICENSE"; falhas=1; }
+for nome in dicionario dicionario-carrega; do
+    pagina=$(ls raiz/"${mandir:-share/man}"/man1/$nome.1* 2>/dev/null)
+    instalados+=("$pagina")
+    if [ -z "$pagina" ]; then
+        echo "FAIL: no manual page $nome.1 in raiz/${mandir:-share/man}/man1"
+        falhas=1
+    elif ! cmp -s <(gzip -dcf "$pagina") "$aqui/../../doc/$nome.1"; then
+        echo "FAIL: $pagina is not doc/$nome.1"
+        falhas=1
+    fi
+done
 # Nothing else lands in the prefix.
-extras=$(find raiz -type f ! -path "$programa" ! -path "$pagina")
+extras=$(find raiz -type f | grep -vxF -f <(printf '%s\n' "${instalados[@]}"))
 [ -z "$extras" ] || { echo "FAIL: unexpected files installed: $extras"; falhas=1; }
 if [ -x "$programa" ]; then
     "$aqui/../transcript.sh" "$programa" "$transcricao" || falhas=1
 fi
-[ "$falhas" = 0 ] && echo "ok: $programa, $pagina"
+if [ -x "$carrega" ]; then
+    printf 'gato felino\n' >lista
+    saida=$(printf '3 gato 0' | "$carrega" lista)
+    [[ $saida == *" * A informacao associada a chave eh: felino"* ]] ||
+        { echo "FAIL: the installed loader: $saida"; falhas=1; }
+fi
+[ "$falhas" = 0 ] && echo "ok: ${instalados[*]}"
 exit "$falhas"

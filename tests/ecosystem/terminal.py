@@ -2,13 +2,15 @@
 
 usage: terminal.py PROGRAM CASE...   CASE is lista, luit or luit-lista
 
-lista       the word list recipe of the manual page: a list loaded through a
-            pipe, then the keyboard; the menu must reach the screen while the
-            program waits on the pipe, and a typed lookup must be answered.
+lista       the word-list loader beside PROGRAM: a list loaded, a bad line
+            reported on the screen, then the keyboard; the menu must reach
+            the screen while the program waits, a typed lookup must be
+            answered, and option 0 must end the loader with no further key;
+            Ctrl-D ends it too, on a fresh line.
 luit        the program under luit on a UTF-8 terminal: "nao" with its tilde
             reaches the screen as UTF-8, and accented words typed in UTF-8
             arrive as single ISO-8859-1 bytes.
-luit-lista  the word list recipe for a UTF-8 list on a UTF-8 terminal.
+luit-lista  the loader with a UTF-8 list, under luit on a UTF-8 terminal.
 
 Only the standard library is used, so the test needs nothing but luit.  Exit
 status 77 means skipped (luit missing), unless DICIONARIO_EXIGE_FERRAMENTAS
@@ -186,64 +188,81 @@ def escreve_lista(pasta, linhas, codificacao):
         f.write("".join(l + "\n" for l in linhas).encode(codificacao))
 
 
-RECEITA = "(awk '{print 1; print $2; print $1}' lista.txt; cat) | \"$DICIONARIO\""
-RECEITA_UTF8 = (
-    "luit -encoding ISO-8859-1 -- sh -c '(iconv -f UTF-8 -t ISO-8859-1 lista.txt | "
-    'awk "{print 1; print \\$2; print \\$1}"; cat) | "$DICIONARIO"\''
-)
-
-
-def carrega_e_usa(prog, receita, linhas, codificacao, ultima, pergunta, resposta):
+def carrega_e_usa(prog, argumentos, linhas, codificacao, aviso, ultima, pergunta, resposta):
+    carrega = os.path.join(os.path.dirname(prog), "dicionario-carrega")
     with tempfile.TemporaryDirectory() as pasta:
         escreve_lista(pasta, linhas, codificacao)
-        os.environ["DICIONARIO"] = prog
-        t = Terminal(["/bin/sh", "-c", receita], cwd=pasta)
+        t = Terminal(argumentos(carrega), cwd=pasta)
+        t.espera(aviso)
         # The load scrolls by; then the menu waits for the keyboard, and it
-        # must be on the screen already although input is a pipe (busca
-        # waits for it before typing).
+        # must be on the screen already although the program reads a pipe
+        # (busca waits for it before typing).
         t.espera(ultima)
         busca(t, pergunta)
         t.espera(b" * A informacao associada a chave eh: " + resposta + b"\n")
         t.espera(MENU_OPCAO)
         t.digita(b"0\n")
         t.espera(b"\n \n ")
-        # The program has ended; cat still holds the keyboard until Ctrl-D.
-        t.digita(b"\x04")
+        # The program has ended, and with it the loader: no key is needed.
         status = t.fim()
         if status != 0:
-            raise Falha("the recipe ended with status %d" % status)
+            raise Falha("the loader ended with status %d" % status)
+
+
+LINHA_RUIM = b"dicionario-carrega: lista.txt:3: 1 palavra, esperadas 2 (chave informacao); linha ignorada\n"
 
 
 def caso_lista(prog):
-    linhas = ["gato felino", "cao canino", "vaca bovino", "gato bichano", "ovelha ovino"]
+    linhas = ["gato felino", "cao canino", "vaca", "gato bichano", "ovelha ovino"]
     carrega_e_usa(
         prog,
-        RECEITA,
+        lambda carrega: [carrega, "lista.txt"],
         linhas,
         "ascii",
+        LINHA_RUIM,
         b" * A Palavra inserida foi: ovelha (ovino)\n",
         b"gato",
         b"felino",  # the first of a repeated key stays
     )
+    caso_lista_ctrl_d(prog)
+
+
+def caso_lista_ctrl_d(prog):
+    """Ctrl-D at the menu ends the loader as it ends the program, and the
+    shell's prompt then starts on a line of its own."""
+    carrega = os.path.join(os.path.dirname(prog), "dicionario-carrega")
+    with tempfile.TemporaryDirectory() as pasta:
+        escreve_lista(pasta, ["gato felino"], "ascii")
+        t = Terminal([carrega, "lista.txt"], cwd=pasta)
+        t.espera(b" * A Palavra inserida foi: gato (felino)\n")
+        t.espera(MENU_OPCAO)
+        t.digita(b"\x04")
+        status = t.fim()
+        if status != 0:
+            raise Falha("Ctrl-D: the loader ended with status %d" % status)
+        if not t.tela.endswith(MENU_OPCAO + b"\n"):
+            raise Falha("Ctrl-D: the screen ends with %r" % t.tela[-40:])
 
 
 def caso_luit_lista(prog):
-    linhas = ["p\u00e3o trigo", CORACAO + " m\u00fasculo", "ma\u00e7\u00e3 fruta"]
+    linhas = ["p\u00e3o trigo", CORACAO + " m\u00fasculo", "ma\u00e7\u00e3", "pre\u00e7o 5\u20ac"]
     carrega_e_usa(
         prog,
-        RECEITA_UTF8,
+        lambda carrega: ["luit", "-encoding", "ISO-8859-1", "--", carrega, "-u", "lista.txt"],
         linhas,
         "utf-8",
-        utf8(" * A Palavra inserida foi: ma\u00e7\u00e3 (fruta)\n"),
+        LINHA_RUIM,
+        # The euro sign has no ISO-8859-1 byte: it is spelt out.
+        utf8(" * A Palavra inserida foi: pre\u00e7o (5EUR)\n"),
         utf8(CORACAO),
         utf8("m\u00fasculo"),
     )
 
 
 CASOS = {
-    "lista": (caso_lista, ["sh", "awk", "cat"]),
+    "lista": (caso_lista, []),
     "luit": (caso_luit, ["luit"]),
-    "luit-lista": (caso_luit_lista, ["luit", "iconv", "awk", "cat"]),
+    "luit-lista": (caso_luit_lista, ["luit", "iconv"]),
 }
 
 
