@@ -36,6 +36,11 @@ void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco)
     e.fim = dados + n;
 }
 
+void abre_vista(entrada& vista, const entrada& e)
+{
+    abre_entrada(vista, e.pos, static_cast<std::size_t>(e.fim - e.pos), nullptr);
+}
+
 static void escreve_tudo(saida& s, const char* p, std::size_t n)
 {
     if (s.falhou)

@@ -1,6 +1,8 @@
 #include "tree/tree.hpp"
 
+#include <cstddef>
 #include <cstring>
+#include <unistd.h>
 
 #include "io/io.hpp"
 
@@ -358,4 +360,64 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
     delete sai;
     t->tamanho--;
     return copia;
+}
+
+// Walks ahead: several walks in lock-step, so that their misses overlap.
+void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
+{
+    if (isEmpty(t))
+        return;
+    constexpr int LARGURA = 16;
+    tipo_no* cur[LARGURA];
+    const char* chave[LARGURA];
+    int vivos = 0;
+    int proxima = 0;
+    for (; vivos < LARGURA && proxima < n; ++vivos, ++proxima) {
+        cur[vivos] = root(t);
+        chave[vivos] = chaves[proxima];
+    }
+    while (vivos > 0) {
+        for (int i = 0; i < vivos;) {
+            tipo_no* no = cur[i];
+            int c = compara(no->elem.chave, chave[i]);
+            tipo_no* seguinte = c == 0 ? nullptr : c > 0 ? no->esq : no->dir;
+            if (!seguinte) {
+                // This walk is over: its slot takes the next key, or the last
+                // walk moves into it.
+                if (proxima < n) {
+                    cur[i] = root(t);
+                    chave[i] = chaves[proxima++];
+                } else {
+                    --vivos;
+                    cur[i] = cur[vivos];
+                    chave[i] = chave[vivos];
+                    continue;
+                }
+            } else {
+                // The key and the links may lie in two cache lines.
+                __builtin_prefetch(seguinte->elem.chave);
+                __builtin_prefetch(&seguinte->esq);
+                cur[i] = seguinte;
+            }
+            ++i;
+        }
+    }
+}
+
+// The last-level cache, as the system reports it.  Some virtual machines
+// report many times the real size (320 MiB for 32 MiB), and a figure above
+// 64 MiB is taken for such; then, or without a figure, 32 MiB.
+static std::size_t ultima_cache()
+{
+    constexpr long PADRAO = 32L << 20;
+    long n = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return static_cast<std::size_t>(n > 0 && n <= 64L << 20 ? n : PADRAO);
+}
+
+int caminhos_esperam(tipo_arvore* t)
+{
+    // Measured: a tree of a third of that cache gains a little from walking
+    // ahead, a smaller one loses, and one beyond it gains half its time.
+    static const std::size_t limite = ultima_cache() / 3 / sizeof(tipo_no);
+    return static_cast<std::size_t>(size(t)) > limite;
 }

@@ -107,3 +107,18 @@ void visit(tipo_arvore* t, tipo_no* n);
 std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
 // Returns the leftmost node of the right subtree of n, whose dir is not null.
 tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
+
+// Read-only walks ahead of the dialogue.
+//
+// A walk down a large tree waits on memory at every level, one miss after the
+// other.  Walking for several keys at once, one level of each in turn, keeps
+// many of those misses in flight together, so the walks that follow for the
+// same keys find their nodes in the cache.
+
+// Walks from the root towards each of the n keys, several walks interleaved a
+// level at a time, prefetching every walk's next node; changes nothing in the
+// tree and returns nothing, and does nothing on an empty tree.
+void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
+// Returns 1 if the tree has outgrown the processor's cache, so that walking
+// ahead pays for itself, else 0.
+int caminhos_esperam(tipo_arvore* t);
