@@ -69,7 +69,7 @@ struct sessao {
 // it reads, in order, each after its prompt, one of them the key.  The
 // dialogue reads by it, and the look-ahead finds the keys ahead by it.
 struct campo {
-    const char* prompt;
+    std::string_view prompt;
     palavra sessao::*destino;
 };
 struct forma {
@@ -107,7 +107,7 @@ void diz(sessao& s, std::string_view texto)
 // Writes the prompt and reads one word; a word too long is refused here, for
 // every prompt alike.
 // cppcheck-suppress constParameter ; le_palavra writes the word into destino
-passo pergunta(sessao& s, const char* prompt, palavra& destino)
+passo pergunta(sessao& s, std::string_view prompt, palavra& destino)
 {
     diz(s, prompt);
     switch (le_palavra(s.in, destino, PALAVRA_MAX)) {
@@ -271,7 +271,8 @@ void substituicao(sessao& s)
 passo executa(sessao& s, int opcao)
 {
     const forma& f = GRAMATICA[opcao];
-    diz(s, f.cabeca);
+    if (!f.cabeca.empty())
+        diz(s, f.cabeca);
     for (int i = 0; i < f.n; ++i) {
         passo p = pergunta(s, f.campos[i].prompt, s.*f.campos[i].destino);
         if (p != passo::segue)

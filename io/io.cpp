@@ -147,7 +147,9 @@ static void descarta_palavra(entrada& e)
     }
 }
 
-lido le_palavra(entrada& e, char* destino, std::size_t max)
+// A word that reaches the end of the buffer, or a long one: taken piece by
+// piece, input read on as needed.
+[[gnu::noinline]] static lido le_palavra_aos_poucos(entrada& e, char* destino, std::size_t max)
 {
     destino[0] = '\0';
     if (!pula_espacos(e))
@@ -174,12 +176,38 @@ lido le_palavra(entrada& e, char* destino, std::size_t max)
     return lido::palavra;
 }
 
+lido le_palavra(entrada& e, char* destino, std::size_t max)
+{
+    // Most words lie whole in the buffer, the byte that ends them too: taken
+    // in one pass, without asking for more input.
+    const char* p = e.pos;
+    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* q = p;
+    while (q < e.fim && !espaco(static_cast<unsigned char>(*q)))
+        ++q;
+    auto k = static_cast<std::size_t>(q - p);
+    if (q < e.fim && k > 0 && k <= max) {
+        std::memcpy(destino, p, k);
+        destino[k] = '\0';
+        e.pos = q;
+        return lido::palavra;
+    }
+    return le_palavra_aos_poucos(e, destino, max);
+}
+
 static bool digito(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-numero le_inteiro(entrada& e, std::int64_t& valor)
+// Digits past 2^32 cannot bring the value back into range; clipping keeps
+// the sum from overflowing however many digits follow.
+constexpr std::int64_t TETO = std::int64_t{1} << 32;
+
+// A number that reaches the end of the buffer, or no number: taken piece by
+// piece, input read on as needed.
+[[gnu::noinline]] static numero le_inteiro_aos_poucos(entrada& e, std::int64_t& valor)
 {
     if (!pula_espacos(e))
         return numero::fim;
@@ -192,15 +220,39 @@ numero le_inteiro(entrada& e, std::int64_t& valor)
         descarta_palavra(e);
         return numero::invalido;
     }
-    // Digits past 2^32 cannot bring the value back into range; clipping keeps
-    // the sum from overflowing however many digits follow.
-    constexpr std::int64_t teto = std::int64_t{1} << 32;
     std::int64_t v = 0;
-    while (enche(e) && digito(*e.pos)) {
-        if (v < teto)
-            v = v * 10 + (*e.pos - '0');
-        ++e.pos;
+    while (enche(e)) {
+        const char* p = e.pos;
+        for (; p < e.fim && digito(*p); ++p)
+            if (v < TETO)
+                v = v * 10 + (*p - '0');
+        e.pos = p;
+        if (p < e.fim)
+            break;
     }
     valor = negativo ? -v : v;
     return numero::lido;
+}
+
+numero le_inteiro(entrada& e, std::int64_t& valor)
+{
+    // Most numbers lie whole in the buffer, the byte that ends them too:
+    // taken in one pass, without asking for more input.
+    const char* p = e.pos;
+    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* q = p < e.fim && (*p == '+' || *p == '-') ? p + 1 : p;
+    if (q < e.fim && digito(*q)) {
+        std::int64_t v = 0;
+        const char* d = q;
+        for (; d < e.fim && digito(*d); ++d)
+            if (v < TETO)
+                v = v * 10 + (*d - '0');
+        if (d < e.fim) {
+            e.pos = d;
+            valor = *p == '-' ? -v : v;
+            return numero::lido;
+        }
+    }
+    return le_inteiro_aos_poucos(e, valor);
 }
