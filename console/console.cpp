@@ -14,9 +14,11 @@ namespace {
 constexpr char BANNER[] =
     " Este programa compoe um dicionario \n "
     "------------------------------------- \n ";
+// The menu ends with the first prompt for the option, written as one text.
 constexpr char MENU[] =
     " \n  Por favor selecione uma das operacoes listados abaixo \n"
-    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
+    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n"
+    " Opcao: ";
 constexpr char OPCAO[] = " Opcao: ";
 constexpr char SEPARADOR[] = "\n \n ";
 constexpr char PALAVRA_LONGA[] = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
@@ -122,12 +124,12 @@ passo pergunta(sessao& s, std::string_view prompt, palavra& destino)
     return passo::fim;
 }
 
-// Reads options until one from 0 to 5, writing the prompt before each try if
-// prompt is not null; returns -1 at end of input.
+// Reads options until one from 0 to 5, writing the prompt again before each
+// further try if prompt is not null; returns -1 at end of input.
 int le_opcao(entrada& in, saida* prompt)
 {
-    for (;;) {
-        if (prompt)
+    for (bool primeira = true;; primeira = false) {
+        if (prompt && !primeira)
             escreve_literal(*prompt, OPCAO);
         std::int64_t v = -1;
         switch (le_inteiro(in, v)) {

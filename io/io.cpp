@@ -1,5 +1,6 @@
 #include "io/io.hpp"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -124,6 +125,32 @@ static bool espaco(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
 }
 
+// The first separator in [p, fim), or fim.  Eight bytes at a time while they
+// last: the lowest byte below 0x21 among them is found exactly (a borrow only
+// runs upwards), and is then told a separator or not.
+static const char* fim_da_palavra(const char* p, const char* fim)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t UNS = 0x0101010101010101ULL;
+        while (fim - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            std::uint64_t baixos = (x - UNS * 0x21) & ~x & UNS * 0x80;
+            if (!baixos) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(baixos) / 8;
+            if (espaco(static_cast<unsigned char>(*p)))
+                return p;
+            ++p;
+        }
+    }
+    while (p < fim && !espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
 // Skips white space; returns false if input ends first.
 static bool pula_espacos(entrada& e)
 {
@@ -183,9 +210,7 @@ lido le_palavra(entrada& e, char* destino, std::size_t max)
     const char* p = e.pos;
     while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
         ++p;
-    const char* q = p;
-    while (q < e.fim && !espaco(static_cast<unsigned char>(*q)))
-        ++q;
+    const char* q = fim_da_palavra(p, e.fim);
     auto k = static_cast<std::size_t>(q - p);
     if (q < e.fim && k > 0 && k <= max) {
         std::memcpy(destino, p, k);
