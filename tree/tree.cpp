@@ -404,20 +404,21 @@ void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
     }
 }
 
-// The last-level cache, as the system reports it.  Some virtual machines
-// report many times the real size (320 MiB for 32 MiB), and a figure above
-// 64 MiB is taken for such; then, or without a figure, 32 MiB.
-static std::size_t ultima_cache()
+// The level-2 cache of one core, as the system reports it, where figures
+// for the last level may be many times the real one in a virtual machine
+// (320 MiB for 32 MiB here).  A figure outside 128 KiB to 16 MiB, or none,
+// is taken for 1 MiB.
+static std::size_t cache_de_um_nucleo()
 {
-    constexpr long PADRAO = 32L << 20;
-    long n = sysconf(_SC_LEVEL3_CACHE_SIZE);
-    return static_cast<std::size_t>(n > 0 && n <= 64L << 20 ? n : PADRAO);
+    long n = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return static_cast<std::size_t>(n >= 128L << 10 && n <= 16L << 20 ? n : 1L << 20);
 }
 
 int caminhos_esperam(tipo_arvore* t)
 {
-    // Measured: a tree of a third of that cache gains a little from walking
-    // ahead, a smaller one loses, and one beyond it gains half its time.
-    static const std::size_t limite = ultima_cache() / 3 / sizeof(tipo_no);
+    // Measured in whole runs: walking ahead loses on a tree that fits in that
+    // cache, breaks even at three times its size, and takes a quarter of the
+    // time off at ten times and half at a hundred.
+    static const std::size_t limite = 2 * cache_de_um_nucleo() / sizeof(tipo_no);
     return static_cast<std::size_t>(size(t)) > limite;
 }

@@ -119,6 +119,6 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
 // level at a time, prefetching every walk's next node; changes nothing in the
 // tree and returns nothing, and does nothing on an empty tree.
 void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
-// Returns 1 if the tree has outgrown the processor's cache, so that walking
-// ahead pays for itself, else 0.
+// Returns 1 if the tree's nodes take more than twice a core's level-2 cache,
+// where walking ahead starts to pay for itself, else 0.
 int caminhos_esperam(tipo_arvore* t);
