@@ -72,6 +72,7 @@ struct sessao {
 // dialogue reads by it, and the look-ahead finds the keys ahead by it.
 struct campo {
     std::string_view prompt;
+    // cppcheck-suppress unusedStructMember ; a pointer to a member, not a member
     palavra sessao::*destino;
 };
 struct forma {
@@ -156,7 +157,7 @@ void antecipa_comandos(sessao& s)
     abre_vista(vista, s.in);
     palavra chaves[CHAVES];
     const char* ponteiros[CHAVES];
-    palavra outra;
+    palavra outra{};
     int n = 0;
     int comandos = 0;
     while (n < CHAVES) {
@@ -168,7 +169,7 @@ void antecipa_comandos(sessao& s)
         int i = 0;
         lido r = lido::palavra;
         for (; i < f.n; ++i) {
-            palavra& destino = i == f.chave ? chaves[n] : outra;
+            char* destino = i == f.chave ? chaves[n] : outra;
             r = le_palavra(vista, destino, PALAVRA_MAX);
             if (r != lido::palavra)
                 break;

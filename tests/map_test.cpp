@@ -122,6 +122,7 @@ TEST_F(Mapa, WalkingAheadChangesNothing)
     for (int i = 0; i < 40; ++i)
         chaves.push_back("k" + std::to_string(i * 7919 % 1000));
     std::vector<const char*> ponteiros;
+    ponteiros.reserve(chaves.size());
     for (const auto& c : chaves)
         ponteiros.push_back(c.c_str());
     auto n = static_cast<int>(ponteiros.size());
