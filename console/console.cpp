@@ -59,7 +59,7 @@ struct sessao {
     saida& out;
     tipo_mapa* mapa;
     antevisao modo;
-    int adiante;         // commands ahead whose keys were walked for
+    int adiante;         // menu cycles before the next walk ahead
     tipo_elem trabalho;  // composed from the words read
     palavra chave;       // shared by commands 1, 2 and 4
     palavra informacao1;
@@ -182,8 +182,11 @@ void antecipa_comandos(sessao& s)
         }
     }
     s.adiante = comandos;
-    if (n > 0)
-        antecipa(ponteiros, n, s.mapa);
+    // Where most walks go too deep to pay (a tree grown from keys in order),
+    // the next few thousand commands go without.
+    constexpr int PAUSA = 4096;
+    if (n > 0 && 2 * antecipa(ponteiros, n, s.mapa) > n)
+        s.adiante += PAUSA;
 }
 
 // Before each menu cycle: a walk ahead, once the commands walked for last

@@ -48,9 +48,9 @@ void Imprime(tipo_mapa* m)
     ImprimeArvore(m->arvore);
 }
 
-void antecipa(const char* const chaves[], int n, tipo_mapa* m)
+int antecipa(const char* const chaves[], int n, tipo_mapa* m)
 {
-    antecipa_caminhos(m->arvore, chaves, n);
+    return antecipa_caminhos(m->arvore, chaves, n);
 }
 
 int vale_antecipar(tipo_mapa* m)

@@ -34,8 +34,9 @@ std::unique_ptr<tipo_elem> Remove(const char* chave, tipo_mapa* m);
 void Imprime(tipo_mapa* m);
 
 // Warms the cache along the walks for the n keys, so that the operations on
-// them that follow find their nodes at hand; changes nothing.
-void antecipa(const char* const chaves[], int n, tipo_mapa* m);
+// them that follow find their nodes at hand; changes nothing, and returns how
+// many walks were given up as too deep to pay.
+int antecipa(const char* const chaves[], int n, tipo_mapa* m);
 // Returns 1 if the map has outgrown the processor's cache, so that antecipa
 // pays for itself, else 0.
 int vale_antecipar(tipo_mapa* m);

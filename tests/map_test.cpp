@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,38 @@ TEST_F(Mapa, WalkingAheadChangesNothing)
     antecipa(ponteiros.data(), 0, m);
     EXPECT_EQ(retrato(m->arvore), antes);
     EXPECT_EQ(verifica_arvore(m->arvore), "");
+}
+
+TEST_F(Mapa, WalkingAheadGivesUpOnlyDownAChain)
+{
+    // Keys inserted in order make a chain, whose far end a walk ahead would
+    // take as long to reach as the dialogue's own walk.
+    char chave[16];
+    for (int i = 0; i < 10000; ++i) {
+        std::snprintf(chave, sizeof chave, "k%07d", i);
+        insert(elem(chave, "i"), m);
+    }
+    const char* fundo[] = {"k0009999", "k0005000", "k0000001"};
+    std::string antes = retrato(m->arvore);
+    EXPECT_EQ(antecipa(fundo, 3, m), 2) << "only the walk near the top of the chain ends";
+    EXPECT_EQ(retrato(m->arvore), antes);
+
+    // A tree built in random order: no walk is given up.
+    tipo_mapa* aleatorio = DefinirMapa();
+    std::vector<std::string> chaves;
+    for (int i = 0; i < 10000; ++i) {
+        std::snprintf(chave, sizeof chave, "k%07d", i);
+        chaves.emplace_back(chave);
+    }
+    std::shuffle(chaves.begin(), chaves.end(), std::mt19937(1));
+    for (const auto& c : chaves)
+        insert(elem(c.c_str(), "i"), aleatorio);
+    std::vector<const char*> ponteiros;
+    ponteiros.reserve(chaves.size());
+    for (const auto& c : chaves)
+        ponteiros.push_back(c.c_str());
+    EXPECT_EQ(antecipa(ponteiros.data(), static_cast<int>(ponteiros.size()), aleatorio), 0);
+    DestruirMapa(aleatorio);
 }
 
 TEST_F(Mapa, WalkingAheadPaysOnlyOnceTheMapOutgrowsTheCache)

@@ -1,5 +1,6 @@
 #include "tree/tree.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <unistd.h>
@@ -363,34 +364,48 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
 }
 
 // Walks ahead: several walks in lock-step, so that their misses overlap.
-void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
+int antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
 {
     if (isEmpty(t))
-        return;
+        return 0;
+    // The height of a tree built in random order stays below three times the
+    // logarithm of its size; a chain (keys inserted in order) goes far
+    // deeper, where a walk ahead would cost as much as the tree's own.
+    const int profundidade_max =
+        3 * static_cast<int>(std::bit_width(static_cast<unsigned>(size(t)))) + 8;
     constexpr int LARGURA = 16;
     tipo_no* cur[LARGURA];
     const char* chave[LARGURA];
+    int nivel[LARGURA];
     int vivos = 0;
     int proxima = 0;
+    int desistidas = 0;
     for (; vivos < LARGURA && proxima < n; ++vivos, ++proxima) {
         cur[vivos] = root(t);
         chave[vivos] = chaves[proxima];
+        nivel[vivos] = 0;
     }
     while (vivos > 0) {
         for (int i = 0; i < vivos;) {
             tipo_no* no = cur[i];
             int c = compara(no->elem.chave, chave[i]);
             tipo_no* seguinte = c == 0 ? nullptr : c > 0 ? no->esq : no->dir;
+            if (seguinte && ++nivel[i] > profundidade_max) {
+                ++desistidas;
+                seguinte = nullptr;
+            }
             if (!seguinte) {
                 // This walk is over: its slot takes the next key, or the last
                 // walk moves into it.
                 if (proxima < n) {
                     cur[i] = root(t);
                     chave[i] = chaves[proxima++];
+                    nivel[i] = 0;
                 } else {
                     --vivos;
                     cur[i] = cur[vivos];
                     chave[i] = chave[vivos];
+                    nivel[i] = nivel[vivos];
                     continue;
                 }
             } else {
@@ -402,6 +417,7 @@ void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
             ++i;
         }
     }
+    return desistidas;
 }
 
 // The level-2 cache of one core, as the system reports it, where figures

@@ -116,9 +116,11 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
 // same keys find their nodes in the cache.
 
 // Walks from the root towards each of the n keys, several walks interleaved a
-// level at a time, prefetching every walk's next node; changes nothing in the
-// tree and returns nothing, and does nothing on an empty tree.
-void antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
+// level at a time, prefetching every walk's next node, each walk given up
+// past a depth that a tree built in random order hardly reaches; changes
+// nothing in the tree, does nothing on an empty tree, and returns how many
+// walks were given up.
+int antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
 // Returns 1 if the tree's nodes take more than twice a core's level-2 cache,
 // where walking ahead starts to pay for itself, else 0.
 int caminhos_esperam(tipo_arvore* t);
