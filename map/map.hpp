@@ -37,6 +37,6 @@ void Imprime(tipo_mapa* m);
 // them that follow find their nodes at hand; changes nothing, and returns how
 // many walks were given up as too deep to pay.
 int antecipa(const char* const chaves[], int n, tipo_mapa* m);
-// Returns 1 if the map has outgrown the processor's cache, so that antecipa
-// pays for itself, else 0.
+// Returns 1 if the map's nodes take more than twice a core's level-2 cache,
+// where antecipa starts to pay for itself, else 0.
 int vale_antecipar(tipo_mapa* m);
