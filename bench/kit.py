@@ -2,11 +2,11 @@
 """Runs the benchmark kit over a Release build made by bench/run.sh.
 
 For every workload and size: writes the script (bench/gera.py), checks that
-dicionario and the comparison program answer it byte for byte alike (and
-every tests/transcripts/*.in, and cut-off scripts for the end of input),
-then times whole processes with hyperfine, the two programs alternated
-round by round, takes peak resident memory with /usr/bin/time and counts
-write calls with strace.  Prints a table and writes it, the raw figures and
+dicionario, the comparison program and dicionario built without walking
+ahead answer it byte for byte alike (and every tests/transcripts/*.in, and
+cut-off scripts for the end of input), then times whole processes with
+hyperfine, the three programs in turn round by round, takes peak resident
+memory with /usr/bin/time and counts write calls with strace.  Prints a table and writes it, the raw figures and
 an SVG plot (gnuplot) into the results folder.
 
 Only a mismatch or a broken tool chain makes it fail; no figure ever does.
@@ -62,33 +62,37 @@ def roda_hash(prog, script):
 
 
 def identicos(progs, script):
-    """Runs both programs at once; returns the output size, or fails."""
-    res = [None, None]
+    """Runs every program at once; returns the output size, or fails."""
+    res = [None] * len(progs)
 
     def um(i):
         res[i] = roda_hash(progs[i], script)
 
-    ts = [threading.Thread(target=um, args=(i,)) for i in (0, 1)]
+    ts = [threading.Thread(target=um, args=(i,)) for i in range(len(progs))]
     for t in ts:
         t.start()
     for t in ts:
         t.join()
-    if res[0] != res[1]:
+    for j in range(1, len(progs)):
+        if res[0] == res[j]:
+            continue
         a = subprocess.run([progs[0]], stdin=open(script, "rb"), capture_output=True).stdout
-        b = subprocess.run([progs[1]], stdin=open(script, "rb"), capture_output=True).stdout
+        b = subprocess.run([progs[j]], stdin=open(script, "rb"), capture_output=True).stdout
         i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
         falha("outputs differ on %s: status %s vs %s, sizes %d vs %d, first difference at byte %d:\n"
-              "  dicionario: %r\n  comparacao: %r" % (script, res[0][2], res[1][2], len(a), len(b), i,
-                                                      a[max(0, i - 40):i + 40], b[max(0, i - 40):i + 40]))
+              "  %s: %r\n  %s: %r" % (script, res[0][2], res[j][2], len(a), len(b), i,
+                                      os.path.basename(progs[0]), a[max(0, i - 40):i + 40],
+                                      os.path.basename(progs[j]), b[max(0, i - 40):i + 40]))
     return res[0][1]
 
 
 def tempos(progs, script, runs):
-    """Medians of whole-process times, the programs alternated each round."""
-    vistos = [[], []]
+    """Medians of whole-process times, the programs in turn each round, the
+    one that goes first changing every round."""
+    vistos = [[] for _ in progs]
     with tempfile.TemporaryDirectory() as d:
         for r in range(runs):
-            ordem = [0, 1] if r % 2 == 0 else [1, 0]
+            ordem = [(r + i) % len(progs) for i in range(len(progs))]
             js = os.path.join(d, "r.json")
             cmds = ["%s < %s" % (progs[i], script) for i in ordem]
             r = subprocess.run(["hyperfine", "--runs", "1", "--style", "none", "--export-json", js] + cmds,
@@ -140,7 +144,7 @@ def micro(build, modo, pasta):
 
 
 def tabela(linhas):
-    cab = ["workload", "N", "commands", "dicionario s", "comparacao s", "ratio",
+    cab = ["workload", "N", "commands", "dicionario s", "comparacao s", "ratio", "ratio without look-ahead",
            "peak RSS MiB", "bytes/entry", "comparacao bytes/entry", "writes/MiB", "comparacao writes/MiB"]
     out = ["| " + " | ".join(cab) + " |", "|" + "---|" * len(cab)]
     for l in linhas:
@@ -149,6 +153,7 @@ def tabela(linhas):
         out.append("| " + " | ".join([
             l["workload"], str(l["n"]), str(l["comandos"]),
             "%.3f" % l["t"][0], "%.3f" % l["t"][1], "%.2f" % (l["t"][0] / l["t"][1]),
+            "%.2f" % (l["t"][2] / l["t"][1]),
             "%.1f" % (l["rss"][0] / 2**20), num(l["bpe"][0], "%.0f"), num(l["bpe"][1], "%.0f"),
             num(l["wmib"][0], "%.1f"), num(l["wmib"][1], "%.0f")]) + " |")
     return "\n".join(out)
@@ -173,24 +178,23 @@ def alvos(linhas):
             ok = "holds" if valor <= limite else "FAILS"
             out.append("  %-52s %s (limit %s): %s" % (nome, fmt % valor, fmt % limite, ok))
 
-    alvo("hot N=1e6 ratio", ratio("hot", 1000000), 0.25)
-    alvo("random N=1e5 ratio", ratio("random", 100000), 0.5)
-    alvo("random N=1e6 ratio", ratio("random", 1000000), 0.65)
+    alvo("hot N=1e6 ratio", ratio("hot", 1000000), 0.17)
+    alvo("random N=1e5 ratio", ratio("random", 100000), 0.40)
+    alvo("random N=1e6 ratio", ratio("random", 1000000), 0.40)
     l = linha_de(linhas, "random", 1000000)
     alvo("random N=1e6 bytes per entry", l and l["bpe"][0], 100, "%.0f")
     ws = [l["wmib"][0] for l in linhas if l["wmib"][0] is not None and l["saida"] >= 1 << 20]
     alvo("write calls per MiB (worst script of 1 MiB or more)", max(ws) if ws else None, 32, "%.1f")
-    for w in ("sorted-load", "descending-load"):
-        alvo("%s N=1e6 ratio" % w, ratio(w, 1000000), 1.5)
+    for w in ("sorted-load", "descending-load", "sorted", "zigzag", "runs"):
+        alvo("%s N=1e6 ratio" % w, ratio(w, 1000000), 1.5 if w.endswith("-load") else 0.5)
         a, b = linha_de(linhas, w, 100000), linha_de(linhas, w, 1000000)
         if a and b:
             f = (b["t"][0] / b["comandos"]) / (a["t"][0] / a["comandos"])
-            out.append("  %-52s %.2f (1 is linear, 10 would be quadratic)" % (
-                "%s time per command 1e6 / 1e5" % w, f))
+            alvo("%s time per command 1e6 / 1e5" % w, f, 1.5)
     ss = sorted((l for l in linhas if l["workload"] == "sorted"), key=lambda l: l["n"])
     for a, b in zip(ss, ss[1:]):
-        out.append("  %-52s %.2f (quadratic by design: 4 when N doubles)" % (
-            "sorted time N=%d / N=%d" % (b["n"], a["n"]), b["t"][0] / a["t"][0]))
+        out.append("  %-52s %.2f (%.1f would be linear)" % (
+            "sorted time N=%d / N=%d" % (b["n"], a["n"]), b["t"][0] / a["t"][0], b["n"] / a["n"]))
     return "\n".join(out)
 
 
@@ -250,6 +254,8 @@ def main():
     p.add_argument("--only", help="comma-separated workloads to run (default all)")
     p.add_argument("--n", help="comma-separated sizes for every workload but sorted (default by mode)")
     p.add_argument("--dicionario", help="the program to measure (default BUILD/dicionario)")
+    p.add_argument("--sem-antevisao",
+                   help="the same program without look-ahead (default BUILD/dicionario_antevisao_nunca)")
     p.add_argument("--no-micro", action="store_true", help="skip the tree's micro-benchmarks")
     p.add_argument("--publish", action="store_true",
                    help="also copy the table and plot into bench/results/ for the README")
@@ -258,7 +264,8 @@ def main():
     raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(a.build)
     progs = [os.path.abspath(a.dicionario or os.path.join(build, "dicionario")),
-             os.path.join(build, "bench", "comparacao")]
+             os.path.join(build, "bench", "comparacao"),
+             os.path.abspath(a.sem_antevisao or os.path.join(build, "dicionario_antevisao_nunca"))]
     for prog in progs:
         if not os.access(prog, os.X_OK):
             falha("%s not built (run bench/run.sh)" % prog)
@@ -325,6 +332,7 @@ def main():
     for w, n, f, m in trabalho:
         saidas[f] = identicos(progs, f)
     print("identity: %d transcripts, %d cut-off scripts and %d workload scripts give the same bytes"
+          " from all three programs"
           % (len(transcripts), cortes, len(trabalho)))
 
     maquina = ""
@@ -349,7 +357,8 @@ def main():
         linhas.append({"workload": w, "n": n, "comandos": m["comandos"], "pico": m["pico"],
                        "saida": saidas[f], "t": t, "rss": rss, "bpe": bpe, "wmib": wmib})
         l = linhas[-1]
-        print("  %-16s N=%-8d %.3f s vs %.3f s  ratio %.2f" % (w, n, t[0], t[1], t[0] / t[1]), flush=True)
+        print("  %-16s N=%-8d %.3f s vs %.3f s  ratio %.2f  without look-ahead %.2f"
+              % (w, n, t[0], t[1], t[0] / t[1], t[2] / t[1]), flush=True)
 
     tab = tabela(linhas)
     resumo = alvos(linhas)
@@ -358,8 +367,10 @@ def main():
     print()
     print("targets (informative; the kit never fails on a time):")
     print(resumo)
-    nota = ("Machine: %s. Mode %s, %d timed rounds per script, medians, programs alternated; "
-            "--rng %d.\nBytes per entry = (peak RSS of the script - peak RSS of a script that only "
+    nota = ("Machine: %s. Mode %s, %d timed rounds per script, medians, the three programs in turn; "
+            "--rng %d.\nRatio = dicionario / comparacao; ratio without look-ahead = the same build "
+            "that never walks ahead (dicionario_antevisao_nunca) / comparacao, from the same rounds.\n"
+            "Bytes per entry = (peak RSS of the script - peak RSS of a script that only "
             "leaves) / most entries stored at once; shown from 10,000 entries up.\n"
             "writes/MiB = write(2) calls (strace -c, input piped in) per MiB written; the comparison "
             "program is traced on scripts of at most %d commands.\n"

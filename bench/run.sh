@@ -25,6 +25,6 @@ cmake -S . -B build/bench "${generator[@]}" \
     -DDICIONARIO_BENCH=ON \
     -DBUILD_TESTING=OFF \
     -DDICIONARIO_WERROR="${DICIONARIO_WERROR:-OFF}" >/dev/null
-cmake --build build/bench --target dicionario comparacao arvore_bench
+cmake --build build/bench --target dicionario dicionario_antevisao_nunca comparacao arvore_bench
 
 exec /usr/bin/python3 bench/kit.py --build build/bench "$@"

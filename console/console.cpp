@@ -14,9 +14,11 @@ namespace {
 constexpr char BANNER[] =
     " Este programa compoe um dicionario \n "
     "------------------------------------- \n ";
+// The menu ends with the first prompt for the option, written as one text.
 constexpr char MENU[] =
     " \n  Por favor selecione uma das operacoes listados abaixo \n"
-    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
+    " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n"
+    " Opcao: ";
 constexpr char OPCAO[] = " Opcao: ";
 constexpr char SEPARADOR[] = "\n \n ";
 constexpr char PALAVRA_LONGA[] = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
@@ -57,12 +59,44 @@ struct sessao {
     entrada& in;
     saida& out;
     tipo_mapa* mapa;
+    antevisao modo;
+    int adiante;         // menu cycles before the next walk ahead
     tipo_elem trabalho;  // composed from the words read
     palavra chave;       // shared by commands 1, 2 and 4
     palavra informacao1;
     palavra informacao4;
     palavra procurada;  // the word of command 3
 };
+
+// The command grammar: for each option, what it writes first and the words
+// it reads, in order, each after its prompt, one of them the key.  The
+// dialogue reads by it, and the look-ahead finds the keys ahead by it.
+struct campo {
+    std::string_view prompt;
+    // cppcheck-suppress unusedStructMember ; a pointer to a member, not a member
+    palavra sessao::*destino;
+};
+struct forma {
+    std::string_view cabeca;
+    int n;      // words read
+    int chave;  // which of them is the key; -1 if none
+    campo campos[2];
+};
+constexpr forma GRAMATICA[] = {
+    {"", 0, -1, {}},
+    {INSERCAO_PEDE,
+     2,
+     1,
+     {{INSERCAO_INFORMACAO, &sessao::informacao1}, {INSERCAO_CHAVE, &sessao::chave}}},
+    {REMOCAO_PEDE, 1, 0, {{PEDE_CHAVE, &sessao::chave}}},
+    {"", 1, 0, {{BUSCA_PEDE, &sessao::procurada}}},
+    {SUBSTITUICAO_PEDE,
+     2,
+     0,
+     {{PEDE_CHAVE, &sessao::chave}, {SUBSTITUICAO_INFORMACAO, &sessao::informacao4}}},
+    {IMPRESSAO, 0, -1, {}},
+};
+constexpr int OPCAO_MAX = 5;
 
 // What a step of the dialogue came to.
 enum class passo { segue, cancelado, fim };
@@ -77,7 +111,7 @@ void diz(sessao& s, std::string_view texto)
 // Writes the prompt and reads one word; a word too long is refused here, for
 // every prompt alike.
 // cppcheck-suppress constParameter ; le_palavra writes the word into destino
-passo pergunta(sessao& s, const char* prompt, palavra& destino)
+passo pergunta(sessao& s, std::string_view prompt, palavra& destino)
 {
     diz(s, prompt);
     switch (le_palavra(s.in, destino, PALAVRA_MAX)) {
@@ -92,15 +126,17 @@ passo pergunta(sessao& s, const char* prompt, palavra& destino)
     return passo::fim;
 }
 
-// Reads options until one from 0 to 5; returns -1 at end of input.
-int le_opcao(sessao& s)
+// Reads options until one from 0 to 5, writing the prompt again before each
+// further try if prompt is not null; returns -1 at end of input.
+int le_opcao(entrada& in, saida* prompt)
 {
-    for (;;) {
-        diz(s, OPCAO);
+    for (bool primeira = true;; primeira = false) {
+        if (prompt && !primeira)
+            escreve_literal(*prompt, OPCAO);
         std::int64_t v = -1;
-        switch (le_inteiro(s.in, v)) {
+        switch (le_inteiro(in, v)) {
         case numero::lido:
-            if (v >= 0 && v <= 5)
+            if (v >= 0 && v <= OPCAO_MAX)
                 return static_cast<int>(v);
             break;
         case numero::invalido:
@@ -111,24 +147,72 @@ int le_opcao(sessao& s)
     }
 }
 
+// Walks the map ahead for the keys of the commands that input already holds,
+// read from its unread bytes by the grammar as the dialogue will read them.
+// Input is never read further for it, and a wrong guess (a word cut off at
+// the end of the bytes at hand, say) costs a walk and nothing else.
+void antecipa_comandos(sessao& s)
+{
+    constexpr int CHAVES = 16;
+    entrada vista;
+    abre_vista(vista, s.in);
+    palavra chaves[CHAVES];
+    const char* ponteiros[CHAVES];
+    palavra outra{};
+    int n = 0;
+    int comandos = 0;
+    while (n < CHAVES) {
+        int opcao = le_opcao(vista, nullptr);
+        if (opcao <= 0)
+            break;
+        ++comandos;
+        const forma& f = GRAMATICA[opcao];
+        int i = 0;
+        lido r = lido::palavra;
+        for (; i < f.n; ++i) {
+            char* destino = i == f.chave ? chaves[n] : outra;
+            r = le_palavra(vista, destino, PALAVRA_MAX);
+            if (r != lido::palavra)
+                break;
+        }
+        if (r == lido::fim)
+            break;
+        if (i == f.n && f.chave >= 0) {
+            ponteiros[n] = chaves[n];
+            ++n;
+        }
+    }
+    s.adiante = comandos;
+    // Where most walks go too deep to pay (a tree grown from keys in order),
+    // the next few thousand commands go without.
+    constexpr int PAUSA = 4096;
+    if (n > 0 && 2 * antecipa(ponteiros, n, s.mapa) > n)
+        s.adiante += PAUSA;
+}
+
+// Before each menu cycle: a walk ahead, once the commands walked for last
+// time are done, when the map has outgrown the cache or the caller asks.
+void antes_do_ciclo(sessao& s)
+{
+    if (s.adiante == 0 && s.modo != antevisao::nunca &&
+        (s.modo == antevisao::sempre || vale_antecipar(s.mapa)))
+        antecipa_comandos(s);
+    if (s.adiante > 0)
+        --s.adiante;
+}
+
 void compoe(tipo_elem& e, const char* informacao, const char* chave)
 {
     std::strcpy(e.informacao, informacao);
     std::strcpy(e.chave, chave);
 }
 
-passo insercao(sessao& s)
+void insercao(sessao& s)
 {
-    diz(s, INSERCAO_PEDE);
-    passo p = pergunta(s, INSERCAO_INFORMACAO, s.informacao1);
-    if (p == passo::segue)
-        p = pergunta(s, INSERCAO_CHAVE, s.chave);
-    if (p != passo::segue)
-        return p;
     compoe(s.trabalho, s.informacao1, s.chave);
     if (!insert(s.trabalho, s.mapa)) {
         diz(s, INSERCAO_RECUSADA);
-        return passo::segue;
+        return;
     }
     auto copia = search(s.chave, s.mapa);
     diz(s, CONFIRMACAO);
@@ -137,20 +221,15 @@ passo insercao(sessao& s)
     diz(s, " (");
     diz(s, copia->informacao);
     diz(s, ")\n");
-    return passo::segue;
 }
 
-passo remocao(sessao& s)
+void remocao(sessao& s)
 {
-    diz(s, REMOCAO_PEDE);
-    passo p = pergunta(s, PEDE_CHAVE, s.chave);
-    if (p != passo::segue)
-        return p;
     std::strcpy(s.trabalho.chave, s.chave);
     auto copia = search(s.trabalho.chave, s.mapa);
     if (!copia) {
         diz(s, REMOCAO_AUSENTE);
-        return passo::segue;
+        return;
     }
     auto removido = Remove(s.trabalho.chave, s.mapa);
     diz(s, CONFIRMACAO);
@@ -159,39 +238,28 @@ passo remocao(sessao& s)
     diz(s, ", (");
     diz(s, removido->informacao);
     diz(s, ")");
-    return passo::segue;
 }
 
-passo busca_palavra(sessao& s)
+void busca_palavra(sessao& s)
 {
-    passo p = pergunta(s, BUSCA_PEDE, s.procurada);
-    if (p != passo::segue)
-        return p;
     auto copia = search(s.procurada, s.mapa);
     if (!copia) {
         diz(s, AUSENTE_NO_MAPA);
-        return passo::segue;
+        return;
     }
     diz(s, BUSCA_ACHOU);
     diz(s, copia->informacao);
     diz(s, "\n");
-    return passo::segue;
 }
 
-passo substituicao(sessao& s)
+void substituicao(sessao& s)
 {
-    diz(s, SUBSTITUICAO_PEDE);
-    passo p = pergunta(s, PEDE_CHAVE, s.chave);
-    if (p == passo::segue)
-        p = pergunta(s, SUBSTITUICAO_INFORMACAO, s.informacao4);
-    if (p != passo::segue)
-        return p;
     // Both words are read before the map is consulted.
     auto copia = search(s.chave, s.mapa);
     if (!copia) {
         diz(s, CONFIRMACAO);
         diz(s, AUSENTE_NO_MAPA);
-        return passo::segue;
+        return;
     }
     compoe(s.trabalho, s.informacao4, s.chave);
     if (replace(s.trabalho, s.mapa)) {
@@ -203,32 +271,40 @@ passo substituicao(sessao& s)
         diz(s, nova->informacao);
         diz(s, ") ");
     }
-    return passo::segue;
 }
 
-passo impressao(sessao& s)
-{
-    diz(s, IMPRESSAO);
-    Imprime(s.mapa);
-    return passo::segue;
-}
-
+// Writes the command's heading, reads its words by the grammar, and carries
+// it out.
 passo executa(sessao& s, int opcao)
 {
+    const forma& f = GRAMATICA[opcao];
+    if (!f.cabeca.empty())
+        diz(s, f.cabeca);
+    for (int i = 0; i < f.n; ++i) {
+        passo p = pergunta(s, f.campos[i].prompt, s.*f.campos[i].destino);
+        if (p != passo::segue)
+            return p;
+    }
     switch (opcao) {
     case 1:
-        return insercao(s);
+        insercao(s);
+        break;
     case 2:
-        return remocao(s);
+        remocao(s);
+        break;
     case 3:
-        return busca_palavra(s);
+        busca_palavra(s);
+        break;
     case 4:
-        return substituicao(s);
+        substituicao(s);
+        break;
     case 5:
-        return impressao(s);
+        Imprime(s.mapa);
+        break;
     default:
-        return passo::segue;
+        break;
     }
+    return passo::segue;
 }
 
 void erro(const char* mensagem)
@@ -269,19 +345,20 @@ struct amparo {
 
 }  // namespace
 
-int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo)
 {
     amparo a(out);
 
     // The session's buffers are the dialogue's working memory; zeroed so that
     // every element copied whole carries no indeterminate bytes.
-    sessao s{in, out, mapa, {}, {}, {}, {}, {}};
+    sessao s{in, out, mapa, modo, 0, {}, {}, {}, {}, {}};
     diz(s, BANNER);
     int opcao;
     bool acabou_a_entrada = false;
     do {
         diz(s, MENU);
-        opcao = le_opcao(s);
+        antes_do_ciclo(s);
+        opcao = le_opcao(s.in, &s.out);
         acabou_a_entrada = opcao < 0 || executa(s, opcao) == passo::fim;
         if (acabou_a_entrada)
             break;
@@ -305,11 +382,11 @@ int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa)
     return status;
 }
 
-int dialogo(entrada& in, saida& out)
+int dialogo(entrada& in, saida& out, antevisao modo)
 {
     amparo a(out);  // the map itself may be the first thing memory is short of
     tipo_mapa* mapa = DefinirMapa();
-    int status = dialogo_sobre(in, out, mapa);
+    int status = dialogo_sobre(in, out, mapa, modo);
     DestruirMapa(mapa);
     return status;
 }

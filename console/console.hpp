@@ -5,14 +5,20 @@
 #include "io/io.hpp"
 #include "map/map.hpp"
 
+// Whether the dialogue walks the map ahead for the keys of the commands that
+// input already holds: when the map has outgrown a core's cache (see
+// vale_antecipar), always (to test that it never changes the dialogue), or
+// never.
+enum class antevisao { automatica, sempre, nunca };
+
 // Runs the dialogue until option 0 or the end of input, with one map that
 // lives for the run, and returns the exit status: 0, or 1 after writing the
 // reason to standard error when output could not be written or input could
 // not be read.  When the output is at a terminal, the run ends with a line
 // feed.  Memory that cannot be obtained ends the process with status 1, the
 // reason on standard error, and the output written so far flushed.
-int dialogo(entrada& in, saida& out);
+int dialogo(entrada& in, saida& out, antevisao modo = antevisao::automatica);
 
 // The same dialogue over a map that the caller made and still owns, so that
 // a test can inspect the map afterwards; the map is not released.
-int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa);
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo = antevisao::automatica);

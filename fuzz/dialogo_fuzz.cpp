@@ -8,6 +8,9 @@
 //    order, each entry in its exact shape, the cycle's separator after it;
 //  - every menu cycle that ends ends with the separator;
 //  - the map's final contents against the plain rendering's;
+//  - the same dialogue once more with the map walked ahead for the keys of
+//    the commands that input holds, however small the map, again byte for
+//    byte, the tree's invariants and contents too;
 //  - the same dialogue once more through a file descriptor that claims to be
 //    a terminal, its output again byte for byte.
 // Any failure prints what differs and aborts, which libFuzzer reports as a
@@ -370,6 +373,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
         falha("output differs from the expected dialogue", onde_diferem(texto, m.out));
     confere_listagens(texto);
     confere_ciclos(texto);
+    confere_conteudo(mapa->arvore, m.mapa);
+    DestruirMapa(mapa);
+
+    // Walking ahead only warms the cache: not a byte may change.
+    std::string texto_antes;
+    abre_saida(out, texto_antes);
+    abre_entrada(in, bytes, n, &out);
+    mapa = DefinirMapa();
+    status = dialogo_sobre(in, out, mapa, antevisao::sempre);
+    if (status != 0)
+        falha("exit status is not 0 when walking ahead", std::to_string(status));
+    arvore = verifica_arvore(mapa->arvore);
+    if (!arvore.empty())
+        falha("tree invariant broken when walking ahead", arvore);
+    if (!iguais(texto_antes, m.out))
+        falha("output differs when walking ahead", onde_diferem(texto_antes, m.out));
     confere_conteudo(mapa->arvore, m.mapa);
     DestruirMapa(mapa);
 

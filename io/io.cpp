@@ -1,5 +1,6 @@
 #include "io/io.hpp"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,11 @@ void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco)
     abre_entrada(e, -1, false, eco);
     e.pos = dados;
     e.fim = dados + n;
+}
+
+void abre_vista(entrada& vista, const entrada& e)
+{
+    abre_entrada(vista, e.pos, static_cast<std::size_t>(e.fim - e.pos), nullptr);
 }
 
 // A call that failed only because it was interrupted, or because the
@@ -161,6 +167,32 @@ static bool espaco(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
 }
 
+// The first separator in [p, fim), or fim.  Eight bytes at a time while they
+// last: the lowest byte below 0x21 among them is found exactly (a borrow only
+// runs upwards), and is then told a separator or not.
+static const char* fim_da_palavra(const char* p, const char* fim)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t UNS = 0x0101010101010101ULL;
+        while (fim - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            std::uint64_t baixos = (x - UNS * 0x21) & ~x & UNS * 0x80;
+            if (!baixos) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(baixos) / 8;
+            if (espaco(static_cast<unsigned char>(*p)))
+                return p;
+            ++p;
+        }
+    }
+    while (p < fim && !espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
 // Skips white space; returns false if input ends first.
 static bool pula_espacos(entrada& e)
 {
@@ -184,7 +216,9 @@ static void descarta_palavra(entrada& e)
     }
 }
 
-lido le_palavra(entrada& e, char* destino, std::size_t max)
+// A word that reaches the end of the buffer, or a long one: taken piece by
+// piece, input read on as needed.
+[[gnu::noinline]] static lido le_palavra_aos_poucos(entrada& e, char* destino, std::size_t max)
 {
     destino[0] = '\0';
     if (!pula_espacos(e))
@@ -211,12 +245,36 @@ lido le_palavra(entrada& e, char* destino, std::size_t max)
     return lido::palavra;
 }
 
+lido le_palavra(entrada& e, char* destino, std::size_t max)
+{
+    // Most words lie whole in the buffer, the byte that ends them too: taken
+    // in one pass, without asking for more input.
+    const char* p = e.pos;
+    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* q = fim_da_palavra(p, e.fim);
+    auto k = static_cast<std::size_t>(q - p);
+    if (q < e.fim && k > 0 && k <= max) {
+        std::memcpy(destino, p, k);
+        destino[k] = '\0';
+        e.pos = q;
+        return lido::palavra;
+    }
+    return le_palavra_aos_poucos(e, destino, max);
+}
+
 static bool digito(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-numero le_inteiro(entrada& e, std::int64_t& valor)
+// Digits past 2^32 cannot bring the value back into range; clipping keeps
+// the sum from overflowing however many digits follow.
+constexpr std::int64_t TETO = std::int64_t{1} << 32;
+
+// A number that reaches the end of the buffer, or no number: taken piece by
+// piece, input read on as needed.
+[[gnu::noinline]] static numero le_inteiro_aos_poucos(entrada& e, std::int64_t& valor)
 {
     if (!pula_espacos(e))
         return numero::fim;
@@ -229,15 +287,39 @@ numero le_inteiro(entrada& e, std::int64_t& valor)
         descarta_palavra(e);
         return numero::invalido;
     }
-    // Digits past 2^32 cannot bring the value back into range; clipping keeps
-    // the sum from overflowing however many digits follow.
-    constexpr std::int64_t teto = std::int64_t{1} << 32;
     std::int64_t v = 0;
-    while (enche(e) && digito(*e.pos)) {
-        if (v < teto)
-            v = v * 10 + (*e.pos - '0');
-        ++e.pos;
+    while (enche(e)) {
+        const char* p = e.pos;
+        for (; p < e.fim && digito(*p); ++p)
+            if (v < TETO)
+                v = v * 10 + (*p - '0');
+        e.pos = p;
+        if (p < e.fim)
+            break;
     }
     valor = negativo ? -v : v;
     return numero::lido;
+}
+
+numero le_inteiro(entrada& e, std::int64_t& valor)
+{
+    // Most numbers lie whole in the buffer, the byte that ends them too:
+    // taken in one pass, without asking for more input.
+    const char* p = e.pos;
+    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* q = p < e.fim && (*p == '+' || *p == '-') ? p + 1 : p;
+    if (q < e.fim && digito(*q)) {
+        std::int64_t v = 0;
+        const char* d = q;
+        for (; d < e.fim && digito(*d); ++d)
+            if (v < TETO)
+                v = v * 10 + (*d - '0');
+        if (d < e.fim) {
+            e.pos = d;
+            valor = *p == '-' ? -v : v;
+            return numero::lido;
+        }
+    }
+    return le_inteiro_aos_poucos(e, valor);
 }

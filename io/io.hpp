@@ -46,6 +46,11 @@ void abre_entrada(entrada& e, int fd, bool terminal, saida* eco);
 // end of input.
 void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco);
 
+// Sets up vista over the bytes that e has read but not yet given out, to be
+// looked at without consuming them; their end is vista's end of input, and e
+// is left as it was.
+void abre_vista(entrada& vista, const entrada& e);
+
 // Appends n bytes to the output buffer.
 void escreve(saida& s, const char* texto, std::size_t n);
 // Appends a NUL-terminated string.

@@ -47,3 +47,13 @@ void Imprime(tipo_mapa* m)
 {
     ImprimeArvore(m->arvore);
 }
+
+int antecipa(const char* const chaves[], int n, tipo_mapa* m)
+{
+    return antecipa_caminhos(m->arvore, chaves, n);
+}
+
+int vale_antecipar(tipo_mapa* m)
+{
+    return caminhos_esperam(m->arvore);
+}

@@ -32,3 +32,11 @@ int replace(tipo_elem e, tipo_mapa* m);
 std::unique_ptr<tipo_elem> Remove(const char* chave, tipo_mapa* m);
 // Writes every element in ascending key order, as the tree's listing does.
 void Imprime(tipo_mapa* m);
+
+// Warms the cache along the walks for the n keys, so that the operations on
+// them that follow find their nodes at hand; changes nothing, and returns how
+// many walks were given up as too deep to pay.
+int antecipa(const char* const chaves[], int n, tipo_mapa* m);
+// Returns 1 if the map's nodes take more than twice a core's level-2 cache,
+// where antecipa starts to pay for itself, else 0.
+int vale_antecipar(tipo_mapa* m);

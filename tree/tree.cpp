@@ -1,6 +1,9 @@
 #include "tree/tree.hpp"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
+#include <unistd.h>
 
 #include "io/io.hpp"
 
@@ -360,4 +363,80 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
     delete sai;
     t->tamanho--;
     return copia;
+}
+
+// Walks ahead: several walks in lock-step, so that their misses overlap.
+int antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n)
+{
+    if (isEmpty(t))
+        return 0;
+    // The height of a tree built in random order stays below three times the
+    // logarithm of its size; a chain (keys inserted in order) goes far
+    // deeper, where a walk ahead would cost as much as the tree's own.
+    const int profundidade_max =
+        3 * static_cast<int>(std::bit_width(static_cast<unsigned>(size(t)))) + 8;
+    constexpr int LARGURA = 16;
+    tipo_no* cur[LARGURA];
+    const char* chave[LARGURA];
+    int nivel[LARGURA];
+    int vivos = 0;
+    int proxima = 0;
+    int desistidas = 0;
+    for (; vivos < LARGURA && proxima < n; ++vivos, ++proxima) {
+        cur[vivos] = root(t);
+        chave[vivos] = chaves[proxima];
+        nivel[vivos] = 0;
+    }
+    while (vivos > 0) {
+        for (int i = 0; i < vivos;) {
+            tipo_no* no = cur[i];
+            int c = compara(no->elem.chave, chave[i]);
+            tipo_no* seguinte = c == 0 ? nullptr : c > 0 ? no->esq : no->dir;
+            if (seguinte && ++nivel[i] > profundidade_max) {
+                ++desistidas;
+                seguinte = nullptr;
+            }
+            if (!seguinte) {
+                // This walk is over: its slot takes the next key, or the last
+                // walk moves into it.
+                if (proxima < n) {
+                    cur[i] = root(t);
+                    chave[i] = chaves[proxima++];
+                    nivel[i] = 0;
+                } else {
+                    --vivos;
+                    cur[i] = cur[vivos];
+                    chave[i] = chave[vivos];
+                    nivel[i] = nivel[vivos];
+                    continue;
+                }
+            } else {
+                // The key and the links may lie in two cache lines.
+                __builtin_prefetch(seguinte->elem.chave);
+                __builtin_prefetch(&seguinte->esq);
+                cur[i] = seguinte;
+            }
+            ++i;
+        }
+    }
+    return desistidas;
+}
+
+// The level-2 cache of one core, as the system reports it, where figures
+// for the last level may be many times the real one in a virtual machine
+// (320 MiB for 32 MiB here).  A figure outside 128 KiB to 16 MiB, or none,
+// is taken for 1 MiB.
+static std::size_t cache_de_um_nucleo()
+{
+    long n = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return static_cast<std::size_t>(n >= 128L << 10 && n <= 16L << 20 ? n : 1L << 20);
+}
+
+int caminhos_esperam(tipo_arvore* t)
+{
+    // Measured in whole runs: walking ahead loses on a tree that fits in that
+    // cache, breaks even at three times its size, and takes a quarter of the
+    // time off at ten times and half at a hundred.
+    static const std::size_t limite = 2 * cache_de_um_nucleo() / sizeof(tipo_no);
+    return static_cast<std::size_t>(size(t)) > limite;
 }

@@ -110,3 +110,20 @@ void visit(tipo_arvore* t, tipo_no* n);
 std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
 // Returns the leftmost node of the right subtree of n, whose dir is not null.
 tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
+
+// Read-only walks ahead of the dialogue.
+//
+// A walk down a large tree waits on memory at every level, one miss after the
+// other.  Walking for several keys at once, one level of each in turn, keeps
+// many of those misses in flight together, so the walks that follow for the
+// same keys find their nodes in the cache.
+
+// Walks from the root towards each of the n keys, several walks interleaved a
+// level at a time, prefetching every walk's next node, each walk given up
+// past a depth that a tree built in random order hardly reaches; changes
+// nothing in the tree, does nothing on an empty tree, and returns how many
+// walks were given up.
+int antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
+// Returns 1 if the tree's nodes take more than twice a core's level-2 cache,
+// where walking ahead starts to pay for itself, else 0.
+int caminhos_esperam(tipo_arvore* t);
