@@ -340,13 +340,13 @@ TEST(Cadeia, MillionDeepInBothDirections)
     for (bool crescente : {true, false}) {
         tipo_arvore* t = Definir_arvore();
         char k[16];
+        tipo_no* fundo = nullptr;
         for (int i = 0; i < N; ++i) {
             std::snprintf(k, sizeof k, "%07d", crescente ? i : N - 1 - i);
-            ASSERT_NE(Inserir(t, elem(k)), nullptr);
-            ASSERT_NE(busca(t, k), nullptr);
+            ASSERT_NE(fundo = Inserir(t, elem(k)), nullptr);
+            ASSERT_EQ(busca(t, k), fundo);
         }
         EXPECT_EQ(size(t), N);
-        tipo_no* fundo = crescente ? t->maior : t->menor;
         EXPECT_NE(crescente ? root(t)->dir : root(t)->esq, nullptr);
         EXPECT_EQ(crescente ? root(t)->esq : root(t)->dir, nullptr);
         EXPECT_NE(busca(t, "0500000"), nullptr) << "a walk half a chain deep";
@@ -379,7 +379,6 @@ TEST(Destroi, NullTreeIsIgnoredAndASubtreeGoesAlone)
     Destroi(t, f);
     root(t)->esq = nullptr;
     t->tamanho = 2;
-    t->menor = root(t);
     EXPECT_EQ(verifica_arvore(t), "");
     Destroi(t, nullptr);
 }
