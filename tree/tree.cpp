@@ -202,11 +202,49 @@ static void na_frente(tipo_arvore* t, int i, tipo_dedo d)
 // Past this many searches that no finger served, only the first finger is
 // tried, and only one walk from the root in this many keeps the bounds.
 static constexpr std::uint32_t SEM_DEDO_MAX = DEDOS;
-static constexpr std::uint32_t AMOSTRA = 16;
+static constexpr std::uint32_t AMOSTRA = 2 * DEDOS;
 
-// The walk from the first finger whose bounds hold the key; false if none
-// does.  Finding the first finger's own key again is no sign of order, so it
-// leaves the count of searches without a finger alone.
+// Finds the nearest ancestor of x that holds x in its right subtree (or its
+// left one), null above the root; false if that climbs too far to be worth
+// it, which only costs a finger.
+static bool ancestral(tipo_no* x, bool direita, tipo_no*& a)
+{
+    for (int passos = 0; passos < 32; ++passos) {
+        tipo_no* p = x->pai;
+        if (!p || (direita ? p->dir : p->esq) == x) {
+            a = p;
+            return true;
+        }
+        x = p;
+    }
+    return false;
+}
+
+// A finger on d's bound below the finger's key (abaixo) or above it.  Its
+// bound on the same side is a short climb away; the other is d's own when
+// d.no hangs right under it, else a climb too.  A climb too long leaves a
+// finger for its own key alone.
+static tipo_dedo dedo_no_limite(const tipo_dedo& d, bool abaixo)
+{
+    tipo_no* y = abaixo ? d.piso : d.teto;
+    tipo_dedo n{y, nullptr, nullptr};
+    tipo_no*& mesmo = abaixo ? n.piso : n.teto;
+    tipo_no*& outro = abaixo ? n.teto : n.piso;
+    bool ok = ancestral(y, abaixo, mesmo);
+    if (ok && d.no->pai == y)
+        outro = abaixo ? d.teto : d.piso;
+    else if (ok)
+        ok = ancestral(y, !abaixo, outro);
+    if (!ok)
+        n.piso = n.teto = y;
+    return n;
+}
+
+// The walk from the first finger whose bounds hold the key, or the bound
+// itself when the key is a bound's own (the next or previous key of a
+// finger with no subtree on that side); false if no finger serves.  Finding
+// the first finger's own key again is no sign of order, so it leaves the
+// count of searches without a finger alone.
 static bool pelo_dedo(tipo_arvore* t, const char* chave, parada& p)
 {
     const int tentados = t->sem_dedo < SEM_DEDO_MAX ? DEDOS : 1;
@@ -221,11 +259,21 @@ static bool pelo_dedo(tipo_arvore* t, const char* chave, parada& p)
         }
         // Below the finger's key only the lower bound can fail, above it only
         // the upper one; a finger bounded by itself serves its own key alone.
-        if (c != 0 &&
-            (d.piso == d.no || (c > 0 ? d.piso && compara(d.piso->elem.chave, chave) >= 0
-                                      : d.teto && compara(d.teto->elem.chave, chave) <= 0)))
-            continue;
-        p = desce(d, chave, c);
+        if (c != 0) {
+            if (d.piso == d.no)
+                continue;
+            tipo_no* limite = c > 0 ? d.piso : d.teto;
+            // No bound on that side holds every key there.
+            int cl = limite ? compara(limite->elem.chave, chave) : -c;
+            if (cl == 0)
+                p = parada{dedo_no_limite(d, c > 0), 0};
+            else if ((cl > 0) != (c > 0))
+                p = desce(d, chave, c);
+            else
+                continue;
+        } else {
+            p = parada{d, 0};
+        }
         na_frente(t, i, p.d);
         t->sem_dedo = 0;
         return true;
@@ -375,22 +423,6 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n)
     while (cur->esq)
         cur = leftChild(t, cur);
     return cur;
-}
-
-// Finds the nearest ancestor of x that holds x in its right subtree (or its
-// left one), null above the root; false if that climbs too far to be worth
-// it, which only costs a finger.
-static bool ancestral(tipo_no* x, bool direita, tipo_no*& a)
-{
-    for (int passos = 0; passos < 32; ++passos) {
-        tipo_no* p = x->pai;
-        if (!p || (direita ? p->dir : p->esq) == x) {
-            a = p;
-            return true;
-        }
-        x = p;
-    }
-    return false;
 }
 
 // Repairs the fingers before sai, which has at most one child, is spliced
