@@ -617,6 +617,7 @@ TEST(DedoNoMeio, NeighbouringKeysOfARandomTree)
 
     // New keys just above one of them, below the next.
     std::vector<std::string> novas;
+    novas.reserve(300);
     for (int i = 0; i < 300; ++i)
         novas.push_back(vizinhas[100] + "-" + chave_n(i));
     int longe = 0;
@@ -661,6 +662,27 @@ TEST_F(Arvore, SwapAndReplaceOfAnotherKeyDropTheFingers)
     EXPECT_EQ(busca(t, "a0"), nullptr);
     Replace(t, c, elem("c"));
     EXPECT_EQ(no("c"), c);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// A finger whose bound lies far above, at the top of a long chain of left
+// children, is dropped rather than given a wrong bound when a removal or a
+// look-up would have to climb the chain to find it.
+TEST_F(Arvore, BoundsFarUpAChainAreNeverGuessed)
+{
+    insere({"a"});
+    for (int i = 59; i >= 0; --i)
+        insere({chave_n(i).c_str()});
+    insere({"c000000m"});
+    EXPECT_EQ(t->dedos[0].piso, no(chave_n(0).c_str()));
+    ASSERT_NE(Remover(t, "c000000m"), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+    // The next key of the bottom of the chain, reached as the bound of a
+    // finger below it.
+    insere({"c000000m"});
+    EXPECT_NE(busca(t, chave_n(1).c_str()), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+    EXPECT_NE(busca(t, chave_n(0).c_str()), nullptr);
     EXPECT_EQ(verifica_arvore(t), "");
 }
 

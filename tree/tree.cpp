@@ -192,7 +192,7 @@ static inline parada desce(tipo_dedo d, const char* chave, int c)
 }
 
 // Moves finger i to the front, the others keeping their order behind it.
-static void na_frente(tipo_arvore* t, int i, tipo_dedo d)
+static void na_frente(tipo_arvore* t, int i, const tipo_dedo& d)
 {
     for (; i > 0; --i)
         t->dedos[i] = t->dedos[i - 1];
@@ -263,11 +263,10 @@ static bool pelo_dedo(tipo_arvore* t, const char* chave, parada& p)
             if (d.piso == d.no)
                 continue;
             tipo_no* limite = c > 0 ? d.piso : d.teto;
-            // No bound on that side holds every key there.
-            int cl = limite ? compara(limite->elem.chave, chave) : -c;
-            if (cl == 0)
+            int cl = limite ? compara(limite->elem.chave, chave) : 0;
+            if (limite && cl == 0)
                 p = parada{dedo_no_limite(d, c > 0), 0};
-            else if ((cl > 0) != (c > 0))
+            else if (!limite || (cl > 0) != (c > 0))
                 p = desce(d, chave, c);
             else
                 continue;
@@ -309,12 +308,24 @@ static parada da_raiz(tipo_arvore* t, const char* chave)
     return p;
 }
 
+// The walk for a key that leaves a finger, from a finger or from the root;
+// false when the caller should walk plainly instead.
+static bool com_dedo(tipo_arvore* t, const char* chave, parada& p)
+{
+    if (pelo_dedo(t, chave, p))
+        return true;
+    if (!com_limites(t))
+        return false;
+    p = da_raiz(t, chave);
+    return true;
+}
+
 tipo_no* busca(tipo_arvore* t, const char* chave)
 {
     if (isEmpty(t))
         return nullptr;
     parada p;
-    if (pelo_dedo(t, chave, p) || (com_limites(t) && ((p = da_raiz(t, chave)), true)))
+    if (com_dedo(t, chave, p))
         return p.c == 0 ? p.d.no : nullptr;
     // A plain walk; what it finds serves its own key again.
     tipo_no* n = busca_auxiliar(t, chave, root(t));
@@ -353,12 +364,11 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
         tipo_no* r = root(t);
         r->elem = e;
         t->tamanho++;
-        larga_dedos(t);
         t->dedos[0] = tipo_dedo{r, nullptr, nullptr};
         return r;
     }
     parada p;
-    if (pelo_dedo(t, e.chave, p) || (com_limites(t) && ((p = da_raiz(t, e.chave)), true))) {
+    if (com_dedo(t, e.chave, p)) {
         if (p.c == 0)
             return nullptr;
         // The finger that led here moves onto the new leaf, whose bounds are

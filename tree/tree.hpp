@@ -53,12 +53,15 @@ struct tipo_arvore {
     // the first finger is tried and most walks from the root leave a finger
     // for their own key alone, so random access pays for one look, not eight.
     std::uint32_t sem_dedo;
-    // The fingers, the most recently useful first.  busca, Inserir and Remover
-    // start at the first finger whose bounds hold the key, and leave one on
-    // the node they reach; Remover repairs every finger that names or is
-    // bounded by the node it releases, or drops it when the repair would
-    // climb far; swap, Replace of a different key and Destroi of a subtree
-    // drop them all.  Every finger names a live node and its exact bounds.
+    // The fingers, the most recently useful first.  busca and Inserir (and
+    // so Remover) start at the first finger whose bounds hold the key, or go
+    // straight to a finger's node or bound holding the key itself, and leave
+    // a finger on the node they reach.  Every finger names a live node with
+    // its exact bounds, or serves its own key alone: Remover repairs each
+    // finger that names or is bounded by the node it releases, or drops it
+    // when the repair would climb far; an element moved into a node leaves
+    // fingers right, as they read keys through nodes; swap, Replace of a
+    // different key and Destroi of a subtree drop them all.
     tipo_dedo dedos[DEDOS];
 };
 
