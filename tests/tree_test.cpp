@@ -608,7 +608,7 @@ TEST(DedoNoMeio, NeighbouringKeysOfARandomTree)
             EXPECT_EQ(n != nullptr, presentes) << k;
         }
         // After random access the tree takes a few walks to see order again.
-        EXPECT_LE(longe, 2 * DEDOS);
+        EXPECT_LE(longe, DEDOS_AMOSTRA);
         EXPECT_LE(passos, 3 * static_cast<int>(ks.size()));
         EXPECT_EQ(verifica_arvore(t), "");
     };

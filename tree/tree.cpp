@@ -200,9 +200,8 @@ static void na_frente(tipo_arvore* t, int i, const tipo_dedo& d)
 }
 
 // Past this many searches that no finger served, only the first finger is
-// tried, and only one walk from the root in this many keeps the bounds.
+// tried, and only one walk from the root in DEDOS_AMOSTRA keeps the bounds.
 static constexpr std::uint32_t SEM_DEDO_MAX = DEDOS;
-static constexpr std::uint32_t AMOSTRA = 2 * DEDOS;
 
 // Finds the nearest ancestor of x that holds x in its right subtree (or its
 // left one), null above the root; false if that climbs too far to be worth
@@ -286,7 +285,7 @@ static bool pelo_dedo(tipo_arvore* t, const char* chave, parada& p)
 // seen.
 static bool com_limites(const tipo_arvore* t)
 {
-    return t->sem_dedo <= SEM_DEDO_MAX || t->sem_dedo % AMOSTRA == 0;
+    return t->sem_dedo <= SEM_DEDO_MAX || t->sem_dedo % DEDOS_AMOSTRA == 0;
 }
 
 // The walk from the root with bounds; its end becomes the first finger,

@@ -45,6 +45,9 @@ struct tipo_dedo {
 
 // Enough fingers for eight ascending runs of keys woven together.
 inline constexpr int DEDOS = 8;
+// While no finger serves, one walk from the root in this many leaves a finger
+// with bounds, so that order coming back is seen within as many searches.
+inline constexpr int DEDOS_AMOSTRA = 64;
 
 struct tipo_arvore {
     tipo_no* raiz;  // never null while the tree exists
