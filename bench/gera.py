@@ -12,7 +12,13 @@ Workloads:
   mix              N commands of every kind, with refusals, bad options, long
                    words, two words on a line, tabs, CR and NUL as separators
   sorted           N insertions in ascending order, then a lookup of every
-                   key: quadratic in the unbalanced tree, by design
+                   key in the same order
+  zigzag           N insertions alternately from the low and the high end
+                   (lowest, highest, next lowest, next highest...), 100
+                   lookups, a listing
+  runs             N insertions as K ascending runs (K from 2 to 8, each over a
+                   key range of its own) woven together at random, then a
+                   lookup of every key in the same order
 """
 import argparse
 import json
@@ -114,11 +120,13 @@ def random_(rng, n):
     return r
 
 
-def carga(rng, n, descendente):
+def ordenadas(rng, n):
+    return sorted(chaves_distintas(rng, n), key=lambda k: k.encode("latin-1"))
+
+
+def carga_e_amostra(rng, ks):
+    """Inserts the keys in the order given, looks 100 of them up, lists."""
     r = Roteiro()
-    ks = sorted(chaves_distintas(rng, n), key=lambda k: k.encode("latin-1"))
-    if descendente:
-        ks.reverse()
     for k in ks:
         r.insere(k, info(rng))
     for k in rng.choices(ks, k=100):
@@ -126,6 +134,13 @@ def carga(rng, n, descendente):
     r.lista()
     r.sai()
     return r
+
+
+def carga(rng, n, descendente):
+    ks = ordenadas(rng, n)
+    if descendente:
+        ks.reverse()
+    return carga_e_amostra(rng, ks)
 
 
 def hot(rng, n):
@@ -139,15 +154,40 @@ def hot(rng, n):
     return r
 
 
-def sorted_(rng, n):
+def carga_e_buscas(rng, ks):
+    """Inserts the keys in the order given, then looks each up in that order."""
     r = Roteiro()
-    ks = sorted(chaves_distintas(rng, n), key=lambda k: k.encode("latin-1"))
     for k in ks:
         r.insere(k, info(rng))
     for k in ks:
         r.busca(k)
     r.sai()
     return r
+
+
+def sorted_(rng, n):
+    return carga_e_buscas(rng, ordenadas(rng, n))
+
+
+def zigzag(rng, n):
+    ks = ordenadas(rng, n)
+    return carga_e_amostra(rng, [ks[i // 2] if i % 2 == 0 else ks[n - 1 - i // 2] for i in range(n)])
+
+
+def runs(rng, n):
+    ks = ordenadas(rng, n)
+    k = rng.randint(2, 8)
+    cortes = [0] + sorted(rng.sample(range(1, n), k - 1)) + [n]
+    # Each step takes the next key of a run drawn with odds by what is left of
+    # it, so that the runs end together.
+    vez = [i for i in range(k) for _ in range(cortes[i + 1] - cortes[i])]
+    rng.shuffle(vez)
+    proxima = cortes[:-1]
+    ordem = []
+    for i in vez:
+        ordem.append(ks[proxima[i]])
+        proxima[i] += 1
+    return carga_e_buscas(rng, ordem)
 
 
 # Option words that choose nothing; each only brings the prompt back.
@@ -226,6 +266,8 @@ WORKLOADS = {
     "hot": hot,
     "mix": mix,
     "sorted": sorted_,
+    "zigzag": zigzag,
+    "runs": runs,
 }
 
 

@@ -25,14 +25,13 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gera  # noqa: E402
 
-WORKLOADS = ["random", "sorted-load", "descending-load", "hot", "mix", "sorted"]
+WORKLOADS = ["random", "sorted-load", "descending-load", "hot", "mix", "sorted", "zigzag", "runs"]
 
-# The `sorted` workload looks up every key of a chain: quadratic by design,
-# so it gets sizes of its own.
+# `sorted` runs at the sizes of every other workload now that it is linear.
 MODOS = {
-    "full": {"n": [1000, 10000, 100000, 1000000], "sorted": [5000, 10000, 20000], "runs": 5},
-    "quick": {"n": [1000, 10000, 100000], "sorted": [2000, 5000, 10000], "runs": 3},
-    "smoke": {"n": [1000, 10000], "sorted": [1000, 2000], "runs": 1},
+    "full": {"n": [1000, 10000, 100000, 1000000], "sorted": [1000, 10000, 100000, 1000000], "runs": 5},
+    "quick": {"n": [1000, 10000, 100000], "sorted": [1000, 10000, 100000], "runs": 3},
+    "smoke": {"n": [1000, 10000], "sorted": [1000, 10000], "runs": 1},
 }
 
 # strace stops the traced program at every system call; the comparison

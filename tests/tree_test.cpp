@@ -291,19 +291,18 @@ TEST_F(Arvore, RootWithOneChildHandsOverToIt)
     }
 }
 
-// Random insertions and removals against std::map, every promise checked
-// after every step; a small key space makes duplicates and misses common.
-TEST(Aleatorio, AgreesWithStdMap)
+// Insertions, removals and look-ups against std::map, every promise checked
+// after every step; even rounds mostly insert and grow, odd rounds mostly
+// remove.  chave draws the key of each step.
+template <typename Gerador>
+void confere_com_map(std::mt19937& rng, int rodadas, Gerador chave)
 {
-    std::mt19937 rng(20261220);
-    for (int rodada = 0; rodada < 4; ++rodada) {
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
         tipo_arvore* t = Definir_arvore();
         std::map<std::string, std::string> ref;
-        std::uniform_int_distribution<int> chave(0, 60 + rodada * 200);
         for (int i = 0; i < 6000; ++i) {
-            std::string k = "k" + std::to_string(chave(rng));
+            std::string k = chave(rodada, i);
             std::string v = "v" + std::to_string(i);
-            // Even rounds mostly insert and grow, odd rounds mostly remove.
             bool par = rodada % 2 == 0;
             bool inserir = (rng() % 3 != 0) == par;
             if (inserir) {
@@ -332,6 +331,361 @@ TEST(Aleatorio, AgreesWithStdMap)
     }
 }
 
+// A small key space makes duplicates and misses common.
+TEST(Aleatorio, AgreesWithStdMap)
+{
+    std::mt19937 rng(20261220);
+    confere_com_map(rng, 4, [&](int rodada, int) {
+        std::uniform_int_distribution<int> chave(0, 60 + rodada * 200);
+        return "k" + std::to_string(chave(rng));
+    });
+}
+
+// Keys near a point that drifts up or down, as in ordered runs, so that the
+// fingers serve most steps and removals keep releasing the nodes they name
+// or are bounded by.
+TEST(Aleatorio, LocalRunsAgreeWithStdMap)
+{
+    std::mt19937 rng(20261221);
+    confere_com_map(rng, 6, [&](int rodada, int i) {
+        int perto = rodada < 2     ? i / 4
+                    : rodada < 4   ? 3000 - i / 4
+                    : (i / 50) % 2 ? i / 8
+                                   : 2000 - i / 8;
+        char k[16];
+        std::snprintf(k, sizeof k, "k%05d", perto + static_cast<int>(rng() % 9));
+        return std::string(k);
+    });
+}
+
+// The plain insertion, walking from the root every time: the shape that the
+// tree's own insertion must give.
+void insere_pela_raiz(tipo_arvore* r, const char* chave)
+{
+    if (isEmpty(r)) {
+        root(r)->elem = elem(chave);
+        r->tamanho = 1;
+        return;
+    }
+    tipo_no* lugar = busca_auxiliar_pai(r, chave, root(r), nullptr);
+    ASSERT_NE(lugar, nullptr) << chave;
+    auto* n = new tipo_no{elem(chave), nullptr, nullptr, lugar};
+    (std::strcmp(lugar->elem.chave, chave) > 0 ? lugar->esq : lugar->dir) = n;
+    r->tamanho++;
+}
+
+bool mesma_forma(const tipo_no* a, const tipo_no* b)
+{
+    std::vector<std::pair<const tipo_no*, const tipo_no*>> pilha{{a, b}};
+    while (!pilha.empty()) {
+        auto [x, y] = pilha.back();
+        pilha.pop_back();
+        if (!x || !y) {
+            if (x != y)
+                return false;
+            continue;
+        }
+        if (std::strcmp(x->elem.chave, y->elem.chave) != 0)
+            return false;
+        pilha.emplace_back(x->esq, y->esq);
+        pilha.emplace_back(x->dir, y->dir);
+    }
+    return true;
+}
+
+// How many steps down the walk for a key takes from the nearest finger that
+// serves it (its bounds hold the key, or the key is the finger's own or a
+// bound's own), or -1 if no finger serves it.
+int passos_do_dedo(tipo_arvore* t, const char* chave)
+{
+    int melhor = -1;
+    for (const tipo_dedo& d : t->dedos) {
+        if (!d.no)
+            continue;
+        int passos = 0;
+        if (std::strcmp(d.no->elem.chave, chave) != 0) {
+            if (d.piso == d.no)
+                continue;
+            int abaixo = d.piso ? std::strcmp(d.piso->elem.chave, chave) : -1;
+            int acima = d.teto ? std::strcmp(d.teto->elem.chave, chave) : 1;
+            if (abaixo > 0 || acima < 0)
+                continue;
+            if (abaixo < 0 && acima > 0) {
+                const tipo_no* n = d.no;
+                for (;;) {
+                    int c = std::strcmp(n->elem.chave, chave);
+                    const tipo_no* prox = c > 0 ? n->esq : c < 0 ? n->dir : nullptr;
+                    if (!prox)
+                        break;
+                    n = prox;
+                    ++passos;
+                }
+            }
+        }
+        if (melhor < 0 || passos < melhor)
+            melhor = passos;
+    }
+    return melhor;
+}
+
+int dedos_em_uso(tipo_arvore* t)
+{
+    return static_cast<int>(std::count_if(std::begin(t->dedos), std::end(t->dedos),
+                                          [](const tipo_dedo& d) { return d.no != nullptr; }));
+}
+
+// An order of keys, made of this many runs.
+struct Padrao {
+    std::vector<std::string> chaves;
+    int corridas;
+};
+
+std::string chave_n(int i)
+{
+    char k[16];
+    std::snprintf(k, sizeof k, "c%06d", i);
+    return k;
+}
+
+Padrao padrao(const std::string& nome, int n)
+{
+    Padrao p{{}, 1};
+    if (nome == "ascending" || nome == "descending") {
+        for (int i = 0; i < n; ++i) {
+            p.chaves.push_back(chave_n(nome == "ascending" ? i : n - 1 - i));
+        }
+    } else if (nome == "zigzag") {
+        for (int i = 0; i < n; ++i) {
+            p.chaves.push_back(chave_n(i % 2 == 0 ? i / 2 : n - 1 - i / 2));
+        }
+    } else {
+        // K ascending runs, each over a range of keys of its own, woven at
+        // random.
+        int k = p.corridas = std::stoi(nome.substr(5));
+        std::mt19937 rng(k);
+        std::vector<int> proxima(k), vez;
+        for (int r = 0; r < k; ++r) {
+            proxima[r] = r * (n / k);
+            vez.insert(vez.end(), n / k, r);
+        }
+        std::shuffle(vez.begin(), vez.end(), rng);
+        for (int r : vez)
+            p.chaves.push_back(chave_n(proxima[r]++));
+    }
+    return p;
+}
+
+class DedoEm : public ::testing::TestWithParam<const char*> {
+protected:
+    tipo_arvore* t = Definir_arvore();
+    ~DedoEm() override { Destroi(t, nullptr); }
+
+    // Looks every key of the pattern still stored up, in the pattern's order:
+    // each is found as the walk from the root finds it, and all but a few
+    // while the runs start are at most one step below a finger.
+    void busca_em_ordem(const Padrao& p, const std::map<std::string, bool>& guardada)
+    {
+        int longe = 0;
+        for (const std::string& k : p.chaves) {
+            if (!guardada.at(k))
+                continue;
+            int passos = passos_do_dedo(t, k.c_str());
+            longe += passos < 0 || passos > 1;
+            tipo_no* n = busca(t, k.c_str());
+            ASSERT_NE(n, nullptr) << k;
+            ASSERT_EQ(n, busca_auxiliar(t, k.c_str(), root(t))) << k;
+        }
+        EXPECT_LE(longe, 2 * p.corridas);
+        ASSERT_EQ(verifica_arvore(t), "");
+    }
+};
+
+// Each pattern is loaded, looked up in its own order, and looked up again
+// after removals, a swap, a Replace and a subtree teardown; every step keeps
+// the shape of the plain insertion and every finger exact.
+TEST_P(DedoEm, PlacesAndFindsEachKeyNextToAFinger)
+{
+    const int N = 1200;
+    Padrao p = padrao(GetParam(), N);
+    tipo_arvore* ref = Definir_arvore();
+    std::map<std::string, bool> guardada;
+    int longe = 0;
+    for (const std::string& k : p.chaves) {
+        longe += passos_do_dedo(t, k.c_str()) != 0;
+        tipo_no* n = Inserir(t, elem(k.c_str()));
+        ASSERT_NE(n, nullptr) << k;
+        insere_pela_raiz(ref, k.c_str());
+        guardada[k] = true;
+        ASSERT_EQ(busca(t, k.c_str()), n);
+        ASSERT_EQ(verifica_arvore(t), "") << k;
+    }
+    EXPECT_LE(longe, 2 * p.corridas) << "all but a few keys go right under a finger";
+    EXPECT_TRUE(mesma_forma(root(t), root(ref)));
+    Destroi(ref, nullptr);
+    if (p.corridas == 1) {
+        EXPECT_EQ(dedos_em_uso(t), 1) << "one finger moved along the whole load";
+    }
+    busca_em_ordem(p, guardada);
+
+    // Removals: every third key, in the pattern's order.
+    for (std::size_t i = 0; i < p.chaves.size(); i += 3) {
+        ASSERT_NE(Remover(t, p.chaves[i].c_str()), nullptr);
+        guardada[p.chaves[i]] = false;
+        ASSERT_EQ(verifica_arvore(t), "") << p.chaves[i];
+    }
+    busca_em_ordem(p, guardada);
+
+    // A swap undone, and a Replace of another key undone: the fingers go.
+    tipo_no* a = busca(t, p.chaves[1].c_str());
+    tipo_no* b = busca(t, p.chaves[2].c_str());
+    swap(t, a, b);
+    swap(t, a, b);
+    EXPECT_EQ(dedos_em_uso(t), 0);
+    busca_em_ordem(p, guardada);
+    tipo_elem antes = Replace(t, a, elem("outra"));
+    EXPECT_EQ(dedos_em_uso(t), 0);
+    Replace(t, a, antes);
+    busca_em_ordem(p, guardada);
+    // A Replace of the same key keeps them.
+    const tipo_dedo primeiro = t->dedos[0];
+    Replace(t, a, elem(antes.chave, "nova"));
+    EXPECT_EQ(t->dedos[0].no, primeiro.no);
+    EXPECT_EQ(verifica_arvore(t), "");
+
+    // The subtree of a child of the root goes; the caller unlinks it and
+    // recounts.
+    tipo_no* r = root(t);
+    tipo_no* sub = r->dir ? r->dir : r->esq;
+    Destroi(t, sub);
+    (r->dir == sub ? r->dir : r->esq) = nullptr;
+    EXPECT_EQ(dedos_em_uso(t), 0);
+    t->tamanho = 0;
+    for (auto& [k, sim] : guardada)
+        if (sim && busca_auxiliar_pai(t, k.c_str(), r, nullptr) == nullptr)
+            t->tamanho++;
+        else
+            sim = false;
+    ASSERT_EQ(verifica_arvore(t), "");
+    busca_em_ordem(p, guardada);
+}
+
+INSTANTIATE_TEST_SUITE_P(Padroes, DedoEm,
+                         ::testing::Values("ascending", "descending", "zigzag", "runs-2", "runs-5",
+                                           "runs-8"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+// Neighbouring keys in the middle of a large random tree: looked up upwards
+// and downwards, each is below a finger or is a finger's bound, a few steps
+// on average; new keys between two neighbours go right under a finger; and
+// removing them keeps the fingers serving.
+TEST(DedoNoMeio, NeighbouringKeysOfARandomTree)
+{
+    tipo_arvore* t = Definir_arvore();
+    std::mt19937 rng(11);
+    std::vector<std::string> todas;
+    for (int i = 0; i < 20000; ++i) {
+        std::string k = chave_n(static_cast<int>(rng() % 900000) + 10000);
+        if (Inserir(t, elem(k.c_str())))
+            todas.push_back(k);
+    }
+    std::sort(todas.begin(), todas.end());
+    const std::vector<std::string> vizinhas(todas.begin() + 9000, todas.begin() + 9500);
+
+    auto em_ordem = [&](const std::vector<std::string>& ks, bool presentes) {
+        SCOPED_TRACE(ks.front() + " to " + ks.back());
+        int longe = 0;
+        int passos = 0;
+        for (const std::string& k : ks) {
+            int p = passos_do_dedo(t, k.c_str());
+            longe += p < 0;
+            passos += std::max(p, 0);
+            tipo_no* n = busca(t, k.c_str());
+            EXPECT_EQ(n, busca_auxiliar(t, k.c_str(), root(t))) << k;
+            EXPECT_EQ(n != nullptr, presentes) << k;
+        }
+        // After random access the tree takes a few walks to see order again.
+        EXPECT_LE(longe, DEDOS_AMOSTRA);
+        EXPECT_LE(passos, 3 * static_cast<int>(ks.size()));
+        EXPECT_EQ(verifica_arvore(t), "");
+    };
+    em_ordem(vizinhas, true);
+    em_ordem(std::vector<std::string>(vizinhas.rbegin(), vizinhas.rend()), true);
+
+    // New keys just above one of them, below the next.
+    std::vector<std::string> novas;
+    novas.reserve(300);
+    for (int i = 0; i < 300; ++i)
+        novas.push_back(vizinhas[100] + "-" + chave_n(i));
+    int longe = 0;
+    for (const std::string& k : novas) {
+        longe += passos_do_dedo(t, k.c_str()) != 0;
+        ASSERT_NE(Inserir(t, elem(k.c_str())), nullptr);
+        ASSERT_EQ(verifica_arvore(t), "");
+    }
+    EXPECT_LE(longe, 1);
+    em_ordem(novas, true);
+
+    // Removed upwards, every other one; the rest still found near a finger.
+    for (std::size_t i = 0; i < vizinhas.size(); i += 2) {
+        ASSERT_NE(Remover(t, vizinhas[i].c_str()), nullptr);
+        ASSERT_EQ(verifica_arvore(t), "");
+    }
+    std::vector<std::string> restantes;
+    for (std::size_t i = 1; i < vizinhas.size(); i += 2)
+        restantes.push_back(vizinhas[i]);
+    em_ordem(restantes, true);
+    em_ordem(novas, true);
+    Destroi(t, nullptr);
+}
+
+// Once swap or a Replace of another key breaks the order, busca still
+// answers as the walk from the root does: no finger survives to tell
+// otherwise.
+TEST_F(Arvore, SwapAndReplaceOfAnotherKeyDropTheFingers)
+{
+    insere({"b", "a", "c"});
+    tipo_no* b = no("b");
+    tipo_no* c = no("c");
+    ASSERT_EQ(t->dedos[0].no, c);
+    swap(t, b, c);
+    EXPECT_EQ(verifica_arvore(t), "keys out of order at b");
+    EXPECT_EQ(busca(t, "b"), busca_auxiliar(t, "b", root(t)));
+    EXPECT_EQ(busca(t, "b"), nullptr) << "the walk from the root turns left at c";
+    swap(t, b, c);
+    ASSERT_EQ(no("c"), c);
+    Replace(t, c, elem("a0"));
+    EXPECT_EQ(busca(t, "a0"), busca_auxiliar(t, "a0", root(t)));
+    EXPECT_EQ(busca(t, "a0"), nullptr);
+    Replace(t, c, elem("c"));
+    EXPECT_EQ(no("c"), c);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// A finger whose bound lies far above, at the top of a long chain of left
+// children, is dropped rather than given a wrong bound when a removal or a
+// look-up would have to climb the chain to find it.
+TEST_F(Arvore, BoundsFarUpAChainAreNeverGuessed)
+{
+    insere({"a"});
+    for (int i = 59; i >= 0; --i)
+        insere({chave_n(i).c_str()});
+    insere({"c000000m"});
+    EXPECT_EQ(t->dedos[0].piso, no(chave_n(0).c_str()));
+    ASSERT_NE(Remover(t, "c000000m"), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+    // The next key of the bottom of the chain, reached as the bound of a
+    // finger below it.
+    insere({"c000000m"});
+    EXPECT_NE(busca(t, chave_n(1).c_str()), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+    EXPECT_NE(busca(t, chave_n(0).c_str()), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
 // A million keys in order form a chain a million deep; every walk must cope
 // without growing the stack.
 TEST(Cadeia, MillionDeepInBothDirections)
@@ -340,15 +694,25 @@ TEST(Cadeia, MillionDeepInBothDirections)
     for (bool crescente : {true, false}) {
         tipo_arvore* t = Definir_arvore();
         char k[16];
+        tipo_no* fundo = nullptr;
         for (int i = 0; i < N; ++i) {
             std::snprintf(k, sizeof k, "%07d", crescente ? i : N - 1 - i);
-            ASSERT_NE(Inserir(t, elem(k)), nullptr);
-            ASSERT_NE(busca(t, k), nullptr);
+            ASSERT_NE(fundo = Inserir(t, elem(k)), nullptr);
+            ASSERT_EQ(busca(t, k), fundo);
         }
         EXPECT_EQ(size(t), N);
-        tipo_no* fundo = crescente ? t->maior : t->menor;
         EXPECT_NE(crescente ? root(t)->dir : root(t)->esq, nullptr);
         EXPECT_EQ(crescente ? root(t)->esq : root(t)->dir, nullptr);
+        // Every key found in order, upwards and downwards, each next to the
+        // finger the one before left.
+        for (int i = 0; i < N; ++i) {
+            std::snprintf(k, sizeof k, "%07d", i);
+            ASSERT_NE(busca(t, k), nullptr) << k;
+        }
+        for (int i = N - 1; i >= 0; --i) {
+            std::snprintf(k, sizeof k, "%07d", i);
+            ASSERT_NE(busca(t, k), nullptr) << k;
+        }
         EXPECT_NE(busca(t, "0500000"), nullptr) << "a walk half a chain deep";
         EXPECT_EQ(busca(t, "0500000x"), nullptr);
         EXPECT_EQ(Inserir(t, elem("0500000")), nullptr);
@@ -379,7 +743,6 @@ TEST(Destroi, NullTreeIsIgnoredAndASubtreeGoesAlone)
     Destroi(t, f);
     root(t)->esq = nullptr;
     t->tamanho = 2;
-    t->menor = root(t);
     EXPECT_EQ(verifica_arvore(t), "");
     Destroi(t, nullptr);
 }

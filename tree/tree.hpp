@@ -30,17 +30,42 @@ struct tipo_no {
     tipo_no* pai;  // null for the root node
 };
 
+// A finger: a node the tree reached lately, with the nodes that bound its
+// subtree, the nearest ancestors where the walk from the root to it turned
+// right (piso) and turned left (teto), null where it never turned that way.
+// A key strictly between the keys of piso and teto lies in the subtree of no,
+// so its walk may start at no and still reach what the walk from the root
+// reaches.  A finger whose piso and teto both name no itself serves no's own
+// key alone; no null marks an unused finger.
+struct tipo_dedo {
+    tipo_no* no;
+    tipo_no* piso;
+    tipo_no* teto;
+};
+
+// Enough fingers for eight ascending runs of keys woven together.
+inline constexpr int DEDOS = 8;
+// While no finger serves, one walk from the root in this many leaves a finger
+// with bounds, so that order coming back is seen within as many searches.
+inline constexpr int DEDOS_AMOSTRA = 64;
+
 struct tipo_arvore {
     tipo_no* raiz;  // never null while the tree exists
     std::int32_t tamanho;
-    // The nodes holding the lowest and the highest key, so that a key beyond
-    // either end is placed or refused without a walk; both name raiz while
-    // the tree is empty.
-    tipo_no* menor;
-    tipo_no* maior;
-    // The node last found or stored, null if none: the dialogue looks one key
-    // up several times within a command, and only the first look-up walks.
-    tipo_no* ultimo;
+    // Searches that no finger served since one last did: past a few, only
+    // the first finger is tried and most walks from the root leave a finger
+    // for their own key alone, so random access pays for one look, not eight.
+    std::uint32_t sem_dedo;
+    // The fingers, the most recently useful first.  busca and Inserir (and
+    // so Remover) start at the first finger whose bounds hold the key, or go
+    // straight to a finger's node or bound holding the key itself, and leave
+    // a finger on the node they reach.  Every finger names a live node with
+    // its exact bounds, or serves its own key alone: Remover repairs each
+    // finger that names or is bounded by the node it releases, or drops it
+    // when the repair would climb far; an element moved into a node leaves
+    // fingers right, as they read keys through nodes; swap, Replace of a
+    // different key and Destroi of a subtree drop them all.
+    tipo_dedo dedos[DEDOS];
 };
 
 // Returns a new empty tree with its root node; the caller releases it with
@@ -70,15 +95,18 @@ int isRoot(tipo_arvore* t, tipo_no* n);
 // Returns the node's element in place; writing through it changes the node.
 tipo_elem& elem_(tipo_arvore* t, tipo_no* n);
 // Stores a copy of e in the node and returns the element it held before; the
-// caller must keep the key order intact.
+// caller must keep the key order intact.  A different key drops the fingers.
 tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e);
-// Exchanges the keys and informations of two nodes without restoring order.
+// Exchanges the keys and informations of two nodes without restoring order,
+// and drops the fingers.
 void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 // With a null node, releases every node and then the tree record (a null tree
-// is ignored); with a node, releases that node's subtree without unlinking it.
+// is ignored); with a node, releases that node's subtree without unlinking it
+// and drops the fingers.
 void Destroi(tipo_arvore* t, tipo_no* n);
 
-// Returns the node holding the key, or null if it is absent.
+// Returns the node holding the key, or null if it is absent; the walk starts
+// at a finger whose bounds hold the key, else at the root.
 tipo_no* busca(tipo_arvore* t, const char* chave);
 // Returns the node holding the key within the subtree of n, or null if it is
 // absent, n is null or the tree is empty.
@@ -88,6 +116,9 @@ tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n);
 tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai);
 // Stores a copy of e and returns its node, or returns null and changes nothing
 // if its chave is already present; the first element goes into the root node.
+// The new node goes where the walk from the root would put it, found from a
+// finger when one bounds the key, so ascending, descending, zigzag and woven
+// runs of keys are placed in constant time each.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // Writes every element to the program's output in ascending key order, each
