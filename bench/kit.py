@@ -27,11 +27,10 @@ import gera  # noqa: E402
 
 WORKLOADS = ["random", "sorted-load", "descending-load", "hot", "mix", "sorted", "zigzag", "runs"]
 
-# `sorted` runs at the sizes of every other workload now that it is linear.
 MODOS = {
-    "full": {"n": [1000, 10000, 100000, 1000000], "sorted": [1000, 10000, 100000, 1000000], "runs": 5},
-    "quick": {"n": [1000, 10000, 100000], "sorted": [1000, 10000, 100000], "runs": 3},
-    "smoke": {"n": [1000, 10000], "sorted": [1000, 10000], "runs": 1},
+    "full": {"n": [1000, 10000, 100000, 1000000], "runs": 5},
+    "quick": {"n": [1000, 10000, 100000], "runs": 3},
+    "smoke": {"n": [1000, 10000], "runs": 1},
 }
 
 # strace stops the traced program at every system call; the comparison
@@ -190,10 +189,6 @@ def alvos(linhas):
         if a and b:
             f = (b["t"][0] / b["comandos"]) / (a["t"][0] / a["comandos"])
             alvo("%s time per command 1e6 / 1e5" % w, f, 1.5)
-    ss = sorted((l for l in linhas if l["workload"] == "sorted"), key=lambda l: l["n"])
-    for a, b in zip(ss, ss[1:]):
-        out.append("  %-52s %.2f (%.1f would be linear)" % (
-            "sorted time N=%d / N=%d" % (b["n"], a["n"]), b["t"][0] / a["t"][0], b["n"] / a["n"]))
     return "\n".join(out)
 
 
@@ -251,7 +246,7 @@ def main():
     p.add_argument("--rng", type=int, default=1, help="random start value of the scripts (default 1)")
     p.add_argument("--runs", type=int, help="timed rounds per script (default by mode)")
     p.add_argument("--only", help="comma-separated workloads to run (default all)")
-    p.add_argument("--n", help="comma-separated sizes for every workload but sorted (default by mode)")
+    p.add_argument("--n", help="comma-separated sizes (default by mode)")
     p.add_argument("--dicionario", help="the program to measure (default BUILD/dicionario)")
     p.add_argument("--sem-antevisao",
                    help="the same program without look-ahead (default BUILD/dicionario_antevisao_nunca)")
@@ -293,7 +288,7 @@ def main():
             os.remove(os.path.join(scripts, x))
     trabalho = []
     for w in workloads:
-        for n in (modo["sorted"] if w == "sorted" else modo["n"]):
+        for n in modo["n"]:
             f = os.path.join(scripts, "%s-%d-rng%d-%s.txt" % (w, n, a.rng, versao))
             meta = f + ".json"
             if not (os.path.exists(f) and os.path.exists(meta)):
