@@ -6,8 +6,9 @@ dicionario, the comparison program and dicionario built without walking
 ahead answer it byte for byte alike (and every tests/transcripts/*.in, and
 cut-off scripts for the end of input), then times whole processes with
 hyperfine, the three programs in turn round by round, takes peak resident
-memory with /usr/bin/time and counts write calls with strace.  Prints a table and writes it, the raw figures and
-an SVG plot (gnuplot) into the results folder.
+memory with /usr/bin/time and counts write calls with strace.  Prints a
+table and writes it, the raw figures and an SVG plot (gnuplot) into the
+results folder.
 
 Only a mismatch or a broken tool chain makes it fail; no figure ever does.
 """

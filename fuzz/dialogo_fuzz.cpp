@@ -346,6 +346,30 @@ void confere_conteudo(tipo_arvore* t, const std::map<std::string, std::string>& 
     }
 }
 
+// Runs the dialogue from memory over a map of its own and checks it against
+// the plain rendering: exit status, the tree's invariants, the output byte
+// for byte and the final contents.  Returns what the dialogue wrote.
+std::string em_memoria(entrada& in, saida& out, std::string_view bytes, antevisao modo,
+                       const modelo& m, const std::string& como)
+{
+    std::string texto;
+    abre_saida(out, texto);
+    abre_entrada(in, bytes.data(), bytes.size(), &out);
+    tipo_mapa* mapa = DefinirMapa();
+    int status = dialogo_sobre(in, out, mapa, modo);
+    if (status != 0)
+        falha(("exit status is not 0" + como).c_str(), std::to_string(status));
+    std::string arvore = verifica_arvore(mapa->arvore);
+    if (!arvore.empty())
+        falha(("tree invariant broken" + como).c_str(), arvore);
+    if (!iguais(texto, m.out))
+        falha(("output differs from the expected dialogue" + como).c_str(),
+              onde_diferem(texto, m.out));
+    confere_conteudo(mapa->arvore, m.mapa);
+    DestruirMapa(mapa);
+    return texto;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
@@ -353,44 +377,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
     // Large buffers, so kept out of the stack.
     static entrada in;
     static saida out;
-    std::string texto;
     const char* bytes = reinterpret_cast<const char*>(dados);
-    abre_saida(out, texto);
-    abre_entrada(in, bytes, n, &out);
-
-    tipo_mapa* mapa = DefinirMapa();
-    int status = dialogo_sobre(in, out, mapa);
-    if (status != 0)
-        falha("exit status is not 0", std::to_string(status));
-    std::string arvore = verifica_arvore(mapa->arvore);
-    if (!arvore.empty())
-        falha("tree invariant broken", arvore);
-
     modelo m;
     m.in = std::string_view(bytes, n);
     bool acabou_a_entrada = dialogo_modelo(m);
-    if (!iguais(texto, m.out))
-        falha("output differs from the expected dialogue", onde_diferem(texto, m.out));
+
+    std::string texto = em_memoria(in, out, m.in, antevisao::automatica, m, "");
     confere_listagens(texto);
     confere_ciclos(texto);
-    confere_conteudo(mapa->arvore, m.mapa);
-    DestruirMapa(mapa);
-
     // Walking ahead only warms the cache: not a byte may change.
-    std::string texto_antes;
-    abre_saida(out, texto_antes);
-    abre_entrada(in, bytes, n, &out);
-    mapa = DefinirMapa();
-    status = dialogo_sobre(in, out, mapa, antevisao::sempre);
-    if (status != 0)
-        falha("exit status is not 0 when walking ahead", std::to_string(status));
-    arvore = verifica_arvore(mapa->arvore);
-    if (!arvore.empty())
-        falha("tree invariant broken when walking ahead", arvore);
-    if (!iguais(texto_antes, m.out))
-        falha("output differs when walking ahead", onde_diferem(texto_antes, m.out));
-    confere_conteudo(mapa->arvore, m.mapa);
-    DestruirMapa(mapa);
+    em_memoria(in, out, m.in, antevisao::sempre, m, " when walking ahead");
 
     // Once more through a file descriptor that claims to be a terminal: the
     // reads, the flush before each of them, and the line feed that input
@@ -402,7 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n)
     std::string texto_fd;
     abre_saida(out, texto_fd);
     abre_entrada(in_fd, fd, true, &out);
-    status = dialogo(in_fd, out);
+    int status = dialogo(in_fd, out);
     close(fd);
     if (status != 0)
         falha("exit status is not 0 with descriptor input", std::to_string(status));

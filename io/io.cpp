@@ -167,6 +167,14 @@ static bool espaco(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
 }
 
+// The first byte in [p, fim) that is not a separator, or fim.
+static const char* fim_dos_brancos(const char* p, const char* fim)
+{
+    while (p < fim && espaco(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
 // The first separator in [p, fim), or fim.  Eight bytes at a time while they
 // last: the lowest byte below 0x21 among them is found exactly (a borrow only
 // runs upwards), and is then told a separator or not.
@@ -197,8 +205,7 @@ static const char* fim_da_palavra(const char* p, const char* fim)
 static bool pula_espacos(entrada& e)
 {
     while (enche(e)) {
-        while (e.pos < e.fim && espaco(static_cast<unsigned char>(*e.pos)))
-            ++e.pos;
+        e.pos = fim_dos_brancos(e.pos, e.fim);
         if (e.pos < e.fim)
             return true;
     }
@@ -209,8 +216,7 @@ static bool pula_espacos(entrada& e)
 static void descarta_palavra(entrada& e)
 {
     while (enche(e)) {
-        while (e.pos < e.fim && !espaco(static_cast<unsigned char>(*e.pos)))
-            ++e.pos;
+        e.pos = fim_da_palavra(e.pos, e.fim);
         if (e.pos < e.fim)
             return;
     }
@@ -225,9 +231,7 @@ static void descarta_palavra(entrada& e)
         return lido::fim;
     std::size_t n = 0;
     while (enche(e)) {
-        const char* p = e.pos;
-        while (p < e.fim && !espaco(static_cast<unsigned char>(*p)))
-            ++p;
+        const char* p = fim_da_palavra(e.pos, e.fim);
         auto k = static_cast<std::size_t>(p - e.pos);
         if (n + k > max) {
             e.pos = p;
@@ -249,9 +253,7 @@ lido le_palavra(entrada& e, char* destino, std::size_t max)
 {
     // Most words lie whole in the buffer, the byte that ends them too: taken
     // in one pass, without asking for more input.
-    const char* p = e.pos;
-    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
-        ++p;
+    const char* p = fim_dos_brancos(e.pos, e.fim);
     const char* q = fim_da_palavra(p, e.fim);
     auto k = static_cast<std::size_t>(q - p);
     if (q < e.fim && k > 0 && k <= max) {
@@ -268,9 +270,17 @@ static bool digito(char c)
     return c >= '0' && c <= '9';
 }
 
+// Adds the digits that start at p to v and returns the first byte past them.
 // Digits past 2^32 cannot bring the value back into range; clipping keeps
 // the sum from overflowing however many digits follow.
-constexpr std::int64_t TETO = std::int64_t{1} << 32;
+static const char* soma_digitos(const char* p, const char* fim, std::int64_t& v)
+{
+    constexpr std::int64_t TETO = std::int64_t{1} << 32;
+    for (; p < fim && digito(*p); ++p)
+        if (v < TETO)
+            v = v * 10 + (*p - '0');
+    return p;
+}
 
 // A number that reaches the end of the buffer, or no number: taken piece by
 // piece, input read on as needed.
@@ -289,12 +299,8 @@ constexpr std::int64_t TETO = std::int64_t{1} << 32;
     }
     std::int64_t v = 0;
     while (enche(e)) {
-        const char* p = e.pos;
-        for (; p < e.fim && digito(*p); ++p)
-            if (v < TETO)
-                v = v * 10 + (*p - '0');
-        e.pos = p;
-        if (p < e.fim)
+        e.pos = soma_digitos(e.pos, e.fim, v);
+        if (e.pos < e.fim)
             break;
     }
     valor = negativo ? -v : v;
@@ -305,16 +311,11 @@ numero le_inteiro(entrada& e, std::int64_t& valor)
 {
     // Most numbers lie whole in the buffer, the byte that ends them too:
     // taken in one pass, without asking for more input.
-    const char* p = e.pos;
-    while (p < e.fim && espaco(static_cast<unsigned char>(*p)))
-        ++p;
+    const char* p = fim_dos_brancos(e.pos, e.fim);
     const char* q = p < e.fim && (*p == '+' || *p == '-') ? p + 1 : p;
     if (q < e.fim && digito(*q)) {
         std::int64_t v = 0;
-        const char* d = q;
-        for (; d < e.fim && digito(*d); ++d)
-            if (v < TETO)
-                v = v * 10 + (*d - '0');
+        const char* d = soma_digitos(q, e.fim, v);
         if (d < e.fim) {
             e.pos = d;
             valor = *p == '-' ? -v : v;

@@ -403,6 +403,9 @@ void InOrder(tipo_arvore* t, tipo_no* n)
 {
     if (!n || isEmpty(t))
         return;
+    // One sink for the whole walk, so that outside a dialogue the listing
+    // goes out in big writes, not one per entry.
+    saida_da_listagem fora_do_dialogo;
     // In-order without a stack: go to the leftmost node, then from each node
     // to its successor, through the right subtree or up the parent links,
     // never leaving the subtree of n.
@@ -427,7 +430,6 @@ void InOrder(tipo_arvore* t, tipo_no* n)
 
 void ImprimeArvore(tipo_arvore* t)
 {
-    saida_da_listagem fora_do_dialogo;
     InOrder(t, root(t));
 }
 
