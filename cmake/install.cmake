@@ -37,6 +37,13 @@ foreach(pagina IN ITEMS dicionario dicionario-carrega)
   endif()
 endforeach()
 
+# cmake --build BUILD --target uninstall removes what the last cmake
+# --install from BUILD put in place, by the manifest that it left there.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          -DDOCDIR=${CMAKE_INSTALL_DOCDIR} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
+
 # The Debian package: cpack -G DEB in a build folder.
 set(CPACK_PACKAGE_NAME dicionario)
 set(CPACK_PACKAGE_VENDOR "The dicionario developers")

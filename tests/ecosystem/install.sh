@@ -3,7 +3,8 @@
 # directory, puts the program and the word-list loader in bin, their manual
 # pages in man1 and the licence in the documentation folder; the installed
 # program then runs a transcript byte for byte, and the installed loader
-# loads a list into the program beside it.
+# loads a list into the program beside it.  The build's uninstall target then
+# takes every file away again, and the documentation folder with them.
 # usage: install.sh BUILD_DIR TRANSCRIPT.in
 set -u
 build=$(cd "$1" && pwd)
@@ -52,5 +53,14 @@ if [ -x "$carrega" ]; then
     [[ $saida == *" * A informacao associada a chave eh: felino"* ]] ||
         { echo "FAIL: the installed loader: $saida"; falhas=1; }
 fi
-[ "$falhas" = 0 ] && echo "ok: ${instalados[*]}"
+if ! cmake --build "$build" --target uninstall >uninstall.log 2>&1; then
+    echo "FAIL: the uninstall target"
+    cat uninstall.log
+    falhas=1
+fi
+restos=$(find raiz ! -type d)
+[ -z "$restos" ] || { echo "FAIL: left behind by uninstall: $restos"; falhas=1; }
+[ ! -e "raiz/${docdir:-share/doc/dicionario}" ] ||
+    { echo "FAIL: uninstall left raiz/${docdir:-share/doc/dicionario}"; falhas=1; }
+[ "$falhas" = 0 ] && echo "ok: ${instalados[*]}, all uninstalled"
 exit "$falhas"
