@@ -1,6 +1,7 @@
 # Removes what the last cmake --install from a build folder put in place,
 # by the list of files that the install wrote there (install_manifest.txt),
-# wherever the prefix was.  Run by the build's uninstall target:
+# wherever the prefix was, and under DESTDIR when it is set, as the install
+# was.  Run by the build's uninstall target:
 #   cmake -DMANIFEST=FILE -DDOCDIR=share/doc/dicionario -P uninstall.cmake
 # Folders are left where other programs share them (bin, man1); the
 # documentation folder, which is this program's own, goes once empty.
@@ -13,6 +14,7 @@ file(STRINGS "${MANIFEST}" arquivos)
 set(pastas "")
 set(falhas "")
 foreach(arquivo IN LISTS arquivos)
+  set(arquivo "$ENV{DESTDIR}${arquivo}")
   # A symbolic link counts as present even when it points nowhere.
   if(EXISTS "${arquivo}" OR IS_SYMLINK "${arquivo}")
     message(STATUS "Removing: ${arquivo}")

@@ -4,7 +4,8 @@
 # pages in man1 and the licence in the documentation folder; the installed
 # program then runs a transcript byte for byte, and the installed loader
 # loads a list into the program beside it.  The build's uninstall target then
-# takes every file away again, and the documentation folder with them.
+# takes every file away again, and the documentation folder with them; so it
+# does for an install staged under DESTDIR, touching nothing outside it.
 # usage: install.sh BUILD_DIR TRANSCRIPT.in
 set -u
 build=$(cd "$1" && pwd)
@@ -62,5 +63,16 @@ restos=$(find raiz ! -type d)
 [ -z "$restos" ] || { echo "FAIL: left behind by uninstall: $restos"; falhas=1; }
 [ ! -e "raiz/${docdir:-share/doc/dicionario}" ] ||
     { echo "FAIL: uninstall left raiz/${docdir:-share/doc/dicionario}"; falhas=1; }
+# Staged under DESTDIR, the prefix a path that exists nowhere, so a fault
+# here cannot reach the system's own files.
+palco=$trabalho/palco
+if ! DESTDIR=$palco cmake --install "$build" --prefix /dicionario-inexistente >>install.log 2>&1 ||
+    ! DESTDIR=$palco cmake --build "$build" --target uninstall >uninstall.log 2>&1; then
+    echo "FAIL: install and uninstall under DESTDIR"
+    cat install.log uninstall.log
+    falhas=1
+fi
+restos=$(find "$palco" ! -type d)
+[ -z "$restos" ] || { echo "FAIL: left behind under DESTDIR: $restos"; falhas=1; }
 [ "$falhas" = 0 ] && echo "ok: ${instalados[*]}, all uninstalled"
 exit "$falhas"
