@@ -8,36 +8,11 @@
 #include <vector>
 
 #include "io/io.hpp"
+#include "tests/apoio.hpp"
 #include "tests/tree_check.hpp"
 #include "tree/tree.hpp"
 
 namespace {
-
-tipo_elem elem(const char* chave, const char* informacao = "info")
-{
-    tipo_elem e{};
-    std::strcpy(e.chave, chave);
-    std::strcpy(e.informacao, informacao);
-    return e;
-}
-
-// Captures what the tree's listing writes.
-struct captura {
-    std::string texto;
-    saida s;
-    saida* antes;
-    captura() : antes(saida_corrente)
-    {
-        abre_saida(s, texto);
-        saida_corrente = &s;
-    }
-    ~captura() { saida_corrente = antes; }
-    std::string&& fim()
-    {
-        descarrega(s);
-        return std::move(texto);
-    }
-};
 
 std::string listagem(tipo_arvore* t)
 {
@@ -439,13 +414,6 @@ struct Padrao {
     std::vector<std::string> chaves;
     int corridas;
 };
-
-std::string chave_n(int i)
-{
-    char k[16];
-    std::snprintf(k, sizeof k, "c%06d", i);
-    return k;
-}
 
 Padrao padrao(const std::string& nome, int n)
 {
