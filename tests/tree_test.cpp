@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,6 +192,12 @@ struct Remocao {
     const char* chave;
     const char* forma;  // the shape left behind
 };
+
+// How ctest and a failure name a case.
+void PrintTo(const Remocao& r, std::ostream* os)
+{
+    *os << "remove " << r.chave << ", leaving " << r.forma;
+}
 
 class RemocaoDe : public Arvore, public ::testing::WithParamInterface<Remocao> {};
 
