@@ -170,6 +170,7 @@ TEST_F(Arvore, LastRemovalKeepsTheRootNode)
     EXPECT_EQ(root(t), r);
     EXPECT_STREQ(r->elem.chave, "unica") << "stale element stays behind";
     EXPECT_EQ(busca(t, "unica"), nullptr);
+    EXPECT_EQ(busca_auxiliar(t, "unica", r), nullptr) << "the stale element is not found";
     EXPECT_EQ(Remover(t, "unica"), nullptr);
     EXPECT_EQ(size(t), 0);
     EXPECT_EQ(listagem(t), "");
