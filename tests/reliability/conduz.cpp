@@ -4,10 +4,14 @@
 // buffer would leave both sides waiting; here that shows as a timeout and a
 // failure instead of a hang.
 //
-// usage: conduz terminal|pipes|saida-terminal|entrada-terminal PROGRAM
+// usage: conduz terminal|pipes|pipes-nao-bloqueantes|saida-terminal|entrada-terminal PROGRAM
 //
 //   terminal          both standard streams on one pseudo-terminal
 //   pipes             both on pipes
+//   pipes-nao-bloqueantes
+//                     both on pipes left non-blocking, as an earlier program
+//                     may leave them: each wait for input must end as soon as
+//                     an answer comes, with the writer still holding its end
 //   saida-terminal    input from a pipe, output on a terminal, as when a word
 //                     list is piped in ahead of the keyboard
 //   entrada-terminal  input typed at a terminal that does not echo, output
@@ -283,10 +287,11 @@ void executa(const char* programa)
     _exit(127);
 }
 
-// modo is one of the usage's four.
+// modo is one of the usage's five.
 bool inicia(lado& l, const char* modo, const char* programa)
 {
     const bool ambos = std::strcmp(modo, "terminal") == 0;
+    const bool nao_bloqueantes = std::strcmp(modo, "pipes-nao-bloqueantes") == 0;
     l.entrada_terminal = ambos || std::strcmp(modo, "entrada-terminal") == 0;
     l.saida_terminal = ambos || std::strcmp(modo, "saida-terminal") == 0;
     l.eco = ambos;
@@ -320,6 +325,9 @@ bool inicia(lado& l, const char* modo, const char* programa)
         setsid();
         dup2(l.entrada_terminal ? escravo : entra[0], STDIN_FILENO);
         dup2(l.saida_terminal ? escravo : sai[1], STDOUT_FILENO);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO})
+            if (nao_bloqueantes)
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         for (int fd : {entra[0], entra[1], sai[0], sai[1], escravo, l.mestre})
             if (fd > STDERR_FILENO)
                 close(fd);
@@ -415,10 +423,13 @@ bool roda(const cenario& c, const char* modo, const char* programa, std::string&
 int main(int argc, char** argv)
 {
     bool conhecido = false;
-    for (const char* m : {"terminal", "pipes", "saida-terminal", "entrada-terminal"})
+    for (const char* m :
+         {"terminal", "pipes", "pipes-nao-bloqueantes", "saida-terminal", "entrada-terminal"})
         conhecido = conhecido || (argc == 3 && std::strcmp(argv[1], m) == 0);
     if (!conhecido) {
-        std::fprintf(stderr, "usage: %s terminal|pipes|saida-terminal|entrada-terminal PROGRAM\n",
+        std::fprintf(stderr,
+                     "usage: %s terminal|pipes|pipes-nao-bloqueantes|saida-terminal|"
+                     "entrada-terminal PROGRAM\n",
                      argv[0]);
         return 2;
     }
