@@ -110,13 +110,35 @@ TEST(Blocos, WordsSplitBetweenReads)
     }
 }
 
-// A number split between reads is still one number.
+// A number split between reads is still one number: the digits at the end
+// of the bytes read so far are not all of it.
 TEST(Blocos, OptionSplitBetweenReads)
 {
     constexpr std::size_t bloco = sizeof(entrada::buf);
-    std::string texto = std::string(bloco - 1, '\n') + "00000000000000000005\n0\n";
-    std::string saida_texto = dialoga(texto);
-    EXPECT_NE(saida_texto.find("O nosso Mapa eh o que segue"), std::string::npos);
+    const std::string inicio = std::string(BANNER) + std::string(MENU) + std::string(OPCAO);
+    const std::string ciclo = std::string(SEPARADOR) + std::string(MENU) + std::string(OPCAO);
+    const struct {
+        std::string antes, depois;  // the first read ends between them
+        std::string esperado;
+    } casos[] = {
+        // The first option, read when nothing has been read yet.
+        {std::string(bloco - 1, '\n') + "0", "0000000000000000005\n0\n",
+         inicio + std::string(LISTAGEM) + ciclo + std::string(SEPARADOR)},
+        // An option after a command, its first digit already in the buffer:
+        // 12 is refused and asked again.
+        {std::string(bloco - 5, '\n') + "3 a 1", "2\n0\n",
+         inicio + std::string(BUSCA) + std::string(AUSENTE) + ciclo + std::string(OPCAO) +
+             std::string(SEPARADOR)},
+        {std::string(bloco - 5, '\n') + "3 a 0", "3 a 0\n",
+         inicio + std::string(BUSCA) + std::string(AUSENTE) + ciclo + std::string(BUSCA) +
+             std::string(AUSENTE) + ciclo + std::string(SEPARADOR)},
+    };
+    for (const auto& c : casos) {
+        ASSERT_EQ(c.antes.size(), bloco);
+        for (antevisao modo : {antevisao::automatica, antevisao::sempre})
+            EXPECT_EQ(dialoga(c.antes + c.depois, modo), c.esperado)
+                << "[" << c.antes.substr(bloco - 5) << "|" << c.depois << "]";
+    }
 }
 
 // Runs the dialogue over memory, as a terminal or not.

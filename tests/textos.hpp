@@ -13,6 +13,7 @@ inline constexpr std::string_view MENU =
 inline constexpr std::string_view OPCAO = " Opcao: ";
 inline constexpr std::string_view SEPARADOR = "\n \n ";
 inline constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
+inline constexpr std::string_view BUSCA = "   Para buscar uma determinada palavra, digite-a:\n  ";
 inline constexpr std::string_view AUSENTE = "   * O elemento nao esta no mapa \n";
 inline constexpr std::string_view LISTAGEM = "\n O nosso Mapa eh o que segue:\n\n\n ";
 inline constexpr std::string_view LONGA =

@@ -50,7 +50,6 @@ constexpr std::string_view INSERE =
 constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
 constexpr std::string_view INSERIDA =
     " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
-constexpr std::string_view BUSCA = "   Para buscar uma determinada palavra, digite-a:\n  ";
 constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
 constexpr std::string_view SUBSTITUI =
     " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
