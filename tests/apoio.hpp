@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "io/io.hpp"
@@ -47,3 +48,26 @@ struct captura {
         return std::move(texto);
     }
 };
+
+// What f has written to standard output by the time it returns, caught in a
+// file; what it leaves in stdio's buffer is not there, as it would not be in
+// a pipe yet.
+template <typename F>
+std::string na_saida_padrao(F&& f)
+{
+    std::fflush(stdout);
+    int antes = dup(STDOUT_FILENO);
+    std::FILE* arquivo = std::tmpfile();
+    dup2(fileno(arquivo), STDOUT_FILENO);
+    f();
+    dup2(antes, STDOUT_FILENO);
+    close(antes);
+    std::string escrito;
+    std::rewind(arquivo);
+    char b[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(b, 1, sizeof b, arquivo)) > 0)
+        escrito.append(b, n);
+    std::fclose(arquivo);
+    return escrito;
+}

@@ -102,25 +102,14 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
         insert(elem(k.c_str(), "i"), m);
         esperado += "\n " + k + " (i) \n ";
     }
-    std::fflush(stdout);
-    int antes = dup(STDOUT_FILENO);
-    std::FILE* arquivo = std::tmpfile();
-    dup2(fileno(arquivo), STDOUT_FILENO);
-    std::fputs("<", stdout);  // the caller's own output, before it
-    ImprimeArvore(m->arvore);
-    (void)!::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
-    Imprime(m);
-    tipo_no* primeiro = busca(m->arvore, chave_n(0).c_str());
-    visit(m->arvore, primeiro);
-    dup2(antes, STDOUT_FILENO);
-    close(antes);
-    std::string escrito;
-    std::rewind(arquivo);
-    char b[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, arquivo)) > 0)
-        escrito.append(b, n);
-    std::fclose(arquivo);
+    std::string escrito = na_saida_padrao([m] {
+        std::fputs("<", stdout);  // the caller's own output, before it
+        ImprimeArvore(m->arvore);
+        (void)!::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
+        Imprime(m);
+        tipo_no* primeiro = busca(m->arvore, chave_n(0).c_str());
+        visit(m->arvore, primeiro);
+    });
     DestruirMapa(m);
     EXPECT_EQ(saida_corrente, nullptr);
     const std::string todo = "<" + esperado + "|" + esperado + "\n " + chave_n(0) + " (i) \n ";
