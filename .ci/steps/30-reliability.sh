@@ -15,21 +15,9 @@
 # time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
-need=()
-command -v valgrind >/dev/null || need+=(valgrind)
-[ -x /usr/bin/time ] || need+=(time)
-command -v prlimit >/dev/null || need+=(util-linux)
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v g++ >/dev/null || need+=(g++)
-command -v mawk >/dev/null || command -v awk >/dev/null || need+=(mawk)
-[ -d /usr/include/gtest ] || need+=(libgtest-dev libgmock-dev)
-if [ ${#need[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=600 update
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${need[@]}"
-fi
+instala valgrind time util-linux cmake ninja-build g++ mawk libgtest-dev libgmock-dev
 
 build=build/reliability
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
