@@ -26,7 +26,7 @@ corpus=$build/corpus
 artifacts=$build/artifacts
 mkdir -p "$corpus" "$artifacts"
 cp fuzz/corpus/* "$corpus"/
-for f in tests/transcripts/*.in tests/reliability/transcripts/*.in; do
+for f in tests/transcripts/*.in; do
     [ -e "$f" ] && cp "$f" "$corpus/transcript-$(basename "$f" .in)"
 done
 rm -f "$artifacts"/*

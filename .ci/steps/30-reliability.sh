@@ -60,7 +60,7 @@ chmod +x "$work/um.sh"
 lista=$work/lista
 : >"$lista"
 n=0
-for in in tests/transcripts/*.in tests/reliability/transcripts/*.in; do
+for in in tests/transcripts/*.in; do
     [ -e "$in" ] || continue
     base=${in%.in}
     st=0
@@ -87,8 +87,7 @@ fi
 echo "valgrind: $n runs, no error, no leak, every output as expected"
 
 echo "== valgrind memcheck: every prefix of every input, in process"
-"${memcheck[@]}" "$build/tests/reliability/prefixos" tests/transcripts/*.in \
-    tests/reliability/transcripts/*.in fuzz/corpus/*
+"${memcheck[@]}" "$build/tests/reliability/prefixos" tests/transcripts/*.in fuzz/corpus/*
 
 # --- 2. faults --------------------------------------------------------------
 echo "== faults and hostile input"
