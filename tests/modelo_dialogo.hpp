@@ -103,10 +103,10 @@ inline bool comando(modelo& m, int op)
     resposta r;
     switch (op) {
     case 1:
-        m.out += " Por favor forneca o elemento a ser inserido na lista\n";
-        r = pede(m, "   informacao: ", informacao);
+        m.out += INSERCAO;
+        r = pede(m, PEDE_INFORMACAO, informacao);
         if (r == resposta::palavra)
-            r = pede(m, "   chave: ", chave);
+            r = pede(m, PEDE_CHAVE_INSERCAO, chave);
         if (r != resposta::palavra)
             return r != resposta::fim;
         if (!m.mapa.emplace(chave, informacao).second) {
@@ -115,12 +115,12 @@ inline bool comando(modelo& m, int op)
             return true;
         }
         m.out += CONFIRMA;
-        m.out += " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n ";
-        m.out += " * A Palavra inserida foi: " + chave + " (" + informacao + ")\n";
+        m.out += INSERIDA;
+        m.out += chave + " (" + informacao + ")\n";
         return true;
     case 2: {
-        m.out += "Por favor forneca o elemento a ser removido da lista \n";
-        r = pede(m, " chave: ", chave);
+        m.out += REMOCAO;
+        r = pede(m, PEDE_CHAVE, chave);
         if (r != resposta::palavra)
             return r != resposta::fim;
         auto it = m.mapa.find(chave);
@@ -142,14 +142,14 @@ inline bool comando(modelo& m, int op)
         if (it == m.mapa.end())
             m.out += AUSENTE;
         else
-            m.out += "\n * A informacao associada a chave eh: " + it->second + "\n";
+            m.out += std::string(ACHADA) + it->second + "\n";
         return true;
     }
     case 4: {
-        m.out += " Para substituir um elemento da lista siga os passos subsequentes: \n";
-        r = pede(m, " chave: ", chave);
+        m.out += SUBSTITUICAO;
+        r = pede(m, PEDE_CHAVE, chave);
         if (r == resposta::palavra)
-            r = pede(m, " informacao a ser inserida: ", informacao);
+            r = pede(m, PEDE_NOVA_INFORMACAO, informacao);
         if (r != resposta::palavra)
             return r != resposta::fim;
         auto it = m.mapa.find(chave);

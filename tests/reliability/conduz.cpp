@@ -44,19 +44,6 @@
 
 namespace {
 
-// The other texts of the dialogue.
-constexpr std::string_view INSERE =
-    " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
-constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
-constexpr std::string_view INSERIDA =
-    " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
-constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
-constexpr std::string_view SUBSTITUI =
-    " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
-constexpr std::string_view NOVA_INFORMACAO = " informacao a ser inserida: ";
-constexpr std::string_view REMOVE =
-    "Por favor forneca o elemento a ser removido da lista \n chave: ";
-
 // Sent instead of an answer: the end of input (Ctrl-D at a terminal, the
 // write end closed on a pipe).
 constexpr std::string_view FIM = "\x04";
@@ -87,13 +74,13 @@ std::vector<cenario> cenarios()
         {"insert, look up, two words on one line, list, Ctrl-D at the option",
          {
              {inicio, "1\n"},
-             {s(INSERE), "felino\n"},
-             {s(CHAVE_INSERCAO), "gato\n"},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "felino\n"},
+             {s(PEDE_CHAVE_INSERCAO), "gato\n"},
              {s(CONFIRMA) + s(INSERIDA) + "gato (felino)\n" + ciclo, "3\n"},
              {s(BUSCA), "gato\n"},
              {s(ACHADA) + "felino\n" + ciclo, "1\n"},
-             {s(INSERE), "canino cao\n"},
-             {s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "cao (canino)\n" + ciclo, "5\n"},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "canino cao\n"},
+             {s(PEDE_CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "cao (canino)\n" + ciclo, "5\n"},
              {s(LISTAGEM) + "\n cao (canino) \n \n gato (felino) \n " + ciclo, FIM},
              {"", ""},
          },
@@ -102,8 +89,8 @@ std::vector<cenario> cenarios()
         {"Ctrl-D at a word prompt abandons the command",
          {
              {inicio, "1\n"},
-             {s(INSERE), "x\n"},
-             {s(CHAVE_INSERCAO), FIM},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "x\n"},
+             {s(PEDE_CHAVE_INSERCAO), FIM},
              {"", ""},
          },
          true,
@@ -114,19 +101,19 @@ std::vector<cenario> cenarios()
              {s(OPCAO) + s(OPCAO), "3\n"},
              {s(BUSCA), std::string_view("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n")},
              {s(LONGA) + ciclo, "4\n"},
-             {s(SUBSTITUI), "k\n"},
-             {s(NOVA_INFORMACAO), "v\n"},
+             {s(SUBSTITUICAO) + s(PEDE_CHAVE), "k\n"},
+             {s(PEDE_NOVA_INFORMACAO), "v\n"},
              {s(CONFIRMA) + s(AUSENTE) + ciclo, "0\n"},
              {s(SEPARADOR), ""},
          },
          false,
          false},
         {"Ctrl-D at the information prompt of an insertion",
-         {{inicio, "1\n"}, {s(INSERE), FIM}, {"", ""}},
+         {{inicio, "1\n"}, {s(INSERCAO) + s(PEDE_INFORMACAO), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the key prompt of a removal",
-         {{inicio, "2\n"}, {s(REMOVE), FIM}, {"", ""}},
+         {{inicio, "2\n"}, {s(REMOCAO) + s(PEDE_CHAVE), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the word prompt of a look-up",
@@ -134,11 +121,14 @@ std::vector<cenario> cenarios()
          true,
          false},
         {"Ctrl-D at the key prompt of a replacement",
-         {{inicio, "4\n"}, {s(SUBSTITUI), FIM}, {"", ""}},
+         {{inicio, "4\n"}, {s(SUBSTITUICAO) + s(PEDE_CHAVE), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the information prompt of a replacement",
-         {{inicio, "4\n"}, {s(SUBSTITUI), "k\n"}, {s(NOVA_INFORMACAO), FIM}, {"", ""}},
+         {{inicio, "4\n"},
+          {s(SUBSTITUICAO) + s(PEDE_CHAVE), "k\n"},
+          {s(PEDE_NOVA_INFORMACAO), FIM},
+          {"", ""}},
          true,
          false},
         {"Ctrl-D after a sign: the sign is refused, and input has ended",
@@ -148,7 +138,8 @@ std::vector<cenario> cenarios()
         {"Ctrl-D after a word: a whole word, and input has ended",
          {{inicio, "1 felino ga\x04"},
           {"", FIM},
-          {s(INSERE) + s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "ga (felino)\n" + ciclo,
+          {s(INSERCAO) + s(PEDE_INFORMACAO) + s(PEDE_CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) +
+               "ga (felino)\n" + ciclo,
            ""}},
          true,
          true},
