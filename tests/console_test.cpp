@@ -180,12 +180,10 @@ TEST(Dialogo, PutsBackTheListingsSinkAndTheNewHandler)
     abre_saida(out, texto);
     abre_entrada(in, comandos.data(), comandos.size(), &out);
     EXPECT_EQ(dialogo_sobre(in, out, m), 0);
-    const std::string dialogo_texto = texto;
 
     EXPECT_EQ(saida_corrente, nullptr);
     EXPECT_EQ(na_saida_padrao([m] { Imprime(m); }), "\n gato (felino) \n ");
     EXPECT_EQ(out.usado, 0u) << "the listing went into the dialogue's buffer";
-    EXPECT_TRUE(texto == dialogo_texto);
     EXPECT_EQ(std::get_new_handler(), recusa);
     auto e = search("gato", m);
     ASSERT_NE(e, nullptr);

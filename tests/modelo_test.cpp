@@ -30,7 +30,7 @@ std::string listagem(const dialogo_esperado& e)
 {
     std::string r;
     for (const auto& [chave, informacao] : e.mapa)
-        r += "\n " + chave + " (" + informacao + ") \n ";
+        r.append("\n ").append(chave).append(" (").append(informacao).append(") \n ");
     return r;
 }
 
