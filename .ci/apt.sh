@@ -6,10 +6,10 @@
 # not even the index update, so a step runs as often as wanted on a machine
 # already set up, and without root there.
 instala() {
-    local pacote faltam=()
+    local pacote estado faltam=()
     for pacote; do
-        dpkg-query -W -f '${Status}' "$pacote" 2>/dev/null | grep -q ' installed$' ||
-            faltam+=("$pacote")
+        estado=$(dpkg-query -W -f '${Status}' "$pacote" 2>/dev/null) || estado=
+        [[ $estado == *" installed" ]] || faltam+=("$pacote")
     done
     [ ${#faltam[@]} -gt 0 ] || return 0
     echo "==> apt-get install ${faltam[*]}"
