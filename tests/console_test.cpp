@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "tests/apoio.hpp"
 #include "tests/textos.hpp"
 
 namespace {
@@ -110,13 +112,89 @@ TEST(Blocos, WordsSplitBetweenReads)
     }
 }
 
-// A number split between reads is still one number.
+// A number split between reads is still one number: the digits at the end
+// of the bytes read so far are not all of it.
 TEST(Blocos, OptionSplitBetweenReads)
 {
     constexpr std::size_t bloco = sizeof(entrada::buf);
-    std::string texto = std::string(bloco - 1, '\n') + "00000000000000000005\n0\n";
-    std::string saida_texto = dialoga(texto);
-    EXPECT_NE(saida_texto.find("O nosso Mapa eh o que segue"), std::string::npos);
+    const std::string inicio = std::string(BANNER) + std::string(MENU) + std::string(OPCAO);
+    const std::string ciclo = std::string(SEPARADOR) + std::string(MENU) + std::string(OPCAO);
+    const struct {
+        std::string antes, depois;  // the first read ends between them
+        std::string esperado;
+    } casos[] = {
+        // The first option, read when nothing has been read yet.
+        {std::string(bloco - 1, '\n') + "0", "0000000000000000005\n0\n",
+         inicio + std::string(LISTAGEM) + ciclo + std::string(SEPARADOR)},
+        // An option after a command, its first digit already in the buffer:
+        // 12 is refused and asked again.
+        {std::string(bloco - 5, '\n') + "3 a 1", "2\n0\n",
+         inicio + std::string(BUSCA) + std::string(AUSENTE) + ciclo + std::string(OPCAO) +
+             std::string(SEPARADOR)},
+        {std::string(bloco - 5, '\n') + "3 a 0", "3 a 0\n",
+         inicio + std::string(BUSCA) + std::string(AUSENTE) + ciclo + std::string(BUSCA) +
+             std::string(AUSENTE) + ciclo + std::string(SEPARADOR)},
+    };
+    for (const auto& c : casos) {
+        ASSERT_EQ(c.antes.size(), bloco);
+        for (antevisao modo : {antevisao::automatica, antevisao::sempre})
+            EXPECT_EQ(dialoga(c.antes + c.depois, modo), c.esperado)
+                << "[" << c.antes.substr(bloco - 5) << "|" << c.depois << "]";
+    }
+}
+
+// Under AddressSanitizer an allocation too large to make stops the run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool COM_ASAN = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool COM_ASAN = true;
+#else
+constexpr bool COM_ASAN = false;
+#endif
+#else
+constexpr bool COM_ASAN = false;
+#endif
+
+// The caller's own new-handler: counts its calls, and lets the allocation
+// that called it fail.
+std::atomic<int> recusas{0};
+
+void recusa()
+{
+    recusas.fetch_add(1, std::memory_order_relaxed);
+    std::set_new_handler(nullptr);
+}
+
+// A dialogue over the caller's map leaves the process as it found it: the
+// listing writes to standard output again, not into the finished dialogue's
+// output, and memory that cannot be had reaches the caller's new-handler.
+TEST(Dialogo, PutsBackTheListingsSinkAndTheNewHandler)
+{
+    std::new_handler anterior = std::set_new_handler(recusa);
+    tipo_mapa* m = DefinirMapa();
+    static entrada in;
+    static saida out;
+    std::string texto;
+    const std::string comandos = "1 felino gato 0\n";
+    abre_saida(out, texto);
+    abre_entrada(in, comandos.data(), comandos.size(), &out);
+    EXPECT_EQ(dialogo_sobre(in, out, m), 0);
+
+    EXPECT_EQ(saida_corrente, nullptr);
+    EXPECT_EQ(na_saida_padrao([m] { Imprime(m); }), "\n gato (felino) \n ");
+    EXPECT_EQ(out.usado, 0u) << "the listing went into the dialogue's buffer";
+    EXPECT_EQ(std::get_new_handler(), recusa);
+    auto e = search("gato", m);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->informacao, "felino");
+    if constexpr (!COM_ASAN) {
+        void* enorme = ::operator new (std::size_t{1} << 62, std::nothrow);
+        EXPECT_EQ(enorme, nullptr);
+        EXPECT_EQ(recusas.load(), 1);
+    }
+    std::set_new_handler(anterior);
+    DestruirMapa(m);
 }
 
 // Runs the dialogue over memory, as a terminal or not.

@@ -93,12 +93,14 @@ TEST(LePalavra, AWordTooLongLeavesTheBufferEmptyAcrossABlockBoundary)
 struct caso_numero {
     const char* texto;
     numero resultado;
-    std::int64_t valor;  // when lido; beyond the 32-bit range, only its side counts
+    std::int64_t valor;  // when lido; beyond what 32 bits hold, only its side counts
     const char* depois;  // the next word
 };
 
-constexpr std::int64_t ACIMA = std::int64_t{INT32_MAX} + 1;
-constexpr std::int64_t ABAIXO = std::int64_t{INT32_MIN} - 1;
+// Beyond the 32-bit range: a value that no 32-bit integer holds, signed or
+// not, so that it cannot pass for one in range whichever the caller uses.
+constexpr std::int64_t ACIMA = std::int64_t{UINT32_MAX} + 1;
+constexpr std::int64_t ABAIXO = -ACIMA;
 
 TEST(LeInteiro, SignsDigitsAndValuesBeyondThe32BitRange)
 {
@@ -112,8 +114,12 @@ TEST(LeInteiro, SignsDigitsAndValuesBeyondThe32BitRange)
         {"-0", numero::lido, 0, "<fim>"},
         {"2147483647", numero::lido, INT32_MAX, "<fim>"},
         {"-2147483648", numero::lido, INT32_MIN, "<fim>"},
-        {"2147483648", numero::lido, ACIMA, "<fim>"},
-        {"-2147483649", numero::lido, ABAIXO, "<fim>"},
+        {"2147483648", numero::lido, 2147483648, "<fim>"},
+        {"-2147483649", numero::lido, -2147483649, "<fim>"},
+        {"3000000000", numero::lido, 3000000000, "<fim>"},
+        {"4294967295", numero::lido, UINT32_MAX, "<fim>"},
+        {"30000000000", numero::lido, ACIMA, "<fim>"},
+        {"-30000000000", numero::lido, ABAIXO, "<fim>"},
         {"4294967296", numero::lido, ACIMA, "<fim>"},
         {"4294967301", numero::lido, ACIMA, "<fim>"},
         {"-4294967301", numero::lido, ABAIXO, "<fim>"},
@@ -138,9 +144,9 @@ TEST(LeInteiro, SignsDigitsAndValuesBeyondThe32BitRange)
         EXPECT_EQ(le_inteiro(in, v), c.resultado) << "[" << c.texto << "]";
         if (c.resultado == numero::lido) {
             if (c.valor == ACIMA)
-                EXPECT_GT(v, INT32_MAX) << "[" << c.texto << "]";
+                EXPECT_GE(v, ACIMA) << "[" << c.texto << "]";
             else if (c.valor == ABAIXO)
-                EXPECT_LT(v, INT32_MIN) << "[" << c.texto << "]";
+                EXPECT_LE(v, ABAIXO) << "[" << c.texto << "]";
             else
                 EXPECT_EQ(v, c.valor) << "[" << c.texto << "]";
         }
@@ -243,7 +249,7 @@ std::string conteudo(int fd)
 }
 
 // Once a write has failed, later output is dropped, even where it could now
-// be written.
+// be written; set up again, the record writes afresh.
 TEST(Saida, AWriteThatFailedStaysFailed)
 {
     int fd = open("/dev/full", O_WRONLY);
@@ -256,6 +262,21 @@ TEST(Saida, AWriteThatFailedStaysFailed)
     escreve(out, "depois");
     EXPECT_FALSE(descarrega(out));
     EXPECT_EQ(conteudo(fd), "");
+
+    abre_saida(out, fd);
+    escreve(out, "de novo");
+    EXPECT_TRUE(descarrega(out));
+    EXPECT_EQ(conteudo(fd), "de novo");
+    int cheio = open("/dev/full", O_WRONLY);
+    dup2(cheio, fd);
+    close(cheio);
+    escreve(out, "perdido");
+    EXPECT_FALSE(descarrega(out));
+    std::string texto;
+    abre_saida(out, texto);
+    escreve(out, "na memoria");
+    EXPECT_TRUE(descarrega(out));
+    EXPECT_EQ(texto, "na memoria");
     close(fd);
     close(arquivo);
 }

@@ -14,17 +14,10 @@
 
 #include "io/io.hpp"
 #include "map/map.hpp"
+#include "tests/apoio.hpp"
 #include "tests/tree_check.hpp"
 
 namespace {
-
-tipo_elem elem(const char* chave, const char* informacao)
-{
-    tipo_elem e{};
-    std::strcpy(e.chave, chave);
-    std::strcpy(e.informacao, informacao);
-    return e;
-}
 
 struct Mapa : ::testing::Test {
     tipo_mapa* m = DefinirMapa();
@@ -36,15 +29,9 @@ struct Mapa : ::testing::Test {
     }
     std::string imprime()
     {
-        std::string texto;
-        saida s;
-        abre_saida(s, texto);
-        saida* antes = saida_corrente;
-        saida_corrente = &s;
+        captura c;
         Imprime(m);
-        descarrega(s);
-        saida_corrente = antes;
-        return texto;
+        return c.fim();
     }
 };
 
@@ -103,13 +90,6 @@ TEST_F(Mapa, RemoveHandsOutTheElementOnce)
     EXPECT_EQ(imprime(), "\n mar (agua) \n ");
 }
 
-std::string chave_numero(int i)
-{
-    char b[16];
-    std::snprintf(b, sizeof b, "k%07d", i);
-    return b;
-}
-
 // Outside a dialogue the listing goes to standard output, and is there by
 // the time the call returns, here for a chain a million nodes deep.
 TEST(Listagem, OutsideADialogueGoesToStandardOutput)
@@ -118,32 +98,21 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
     tipo_mapa* m = DefinirMapa();
     std::string esperado;
     for (int i = 0; i < 1000000; ++i) {
-        std::string k = chave_numero(i);
+        std::string k = chave_n(i);
         insert(elem(k.c_str(), "i"), m);
         esperado += "\n " + k + " (i) \n ";
     }
-    std::fflush(stdout);
-    int antes = dup(STDOUT_FILENO);
-    std::FILE* arquivo = std::tmpfile();
-    dup2(fileno(arquivo), STDOUT_FILENO);
-    std::fputs("<", stdout);  // the caller's own output, before it
-    ImprimeArvore(m->arvore);
-    (void)!::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
-    Imprime(m);
-    tipo_no* primeiro = busca(m->arvore, chave_numero(0).c_str());
-    visit(m->arvore, primeiro);
-    dup2(antes, STDOUT_FILENO);
-    close(antes);
-    std::string escrito;
-    std::rewind(arquivo);
-    char b[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, arquivo)) > 0)
-        escrito.append(b, n);
-    std::fclose(arquivo);
+    std::string escrito = na_saida_padrao([m] {
+        std::fputs("<", stdout);  // the caller's own output, before it
+        ImprimeArvore(m->arvore);
+        (void)!::write(STDOUT_FILENO, "|", 1);  // the caller's own output, after it
+        Imprime(m);
+        tipo_no* primeiro = busca(m->arvore, chave_n(0).c_str());
+        visit(m->arvore, primeiro);
+    });
     DestruirMapa(m);
     EXPECT_EQ(saida_corrente, nullptr);
-    const std::string todo = "<" + esperado + "|" + esperado + "\n " + chave_numero(0) + " (i) \n ";
+    const std::string todo = "<" + esperado + "|" + esperado + "\n " + chave_n(0) + " (i) \n ";
     EXPECT_EQ(escrito.size(), todo.size());
     EXPECT_TRUE(escrito == todo);
 }
@@ -191,13 +160,13 @@ TEST(Destruir, AMapTornDownLeavesNoMemoryBehind)
         tipo_mapa* m = DefinirMapa();
         for (int i = 0; i < 2000; ++i) {
             int j = forma == 0 ? i : forma == 1 ? 2000 - i : forma == 2 ? (i * 7919) % 2003 : i % 3;
-            insert(elem(chave_numero(j).c_str(), "x"), m);
+            insert(elem(chave_n(j).c_str(), "x"), m);
         }
         if (forma == 4)
             for (int i = 0; i < 3; ++i)
-                Remove(chave_numero(i).c_str(), m);  // empty again, its root node kept
+                Remove(chave_n(i).c_str(), m);  // empty again, its root node kept
         for (int i = 0; forma == 3 && i < 2000; i += 3)
-            Remove(chave_numero(i * 7919 % 2003).c_str(), m);
+            Remove(chave_n(i * 7919 % 2003).c_str(), m);
         DestruirMapa(m);
     }
     EXPECT_EQ(vivos.load() - antes, 0) << "allocations never released";
@@ -227,7 +196,7 @@ tipo_mapa* cadeia(int n, bool crescente)
 {
     tipo_mapa* m = DefinirMapa();
     for (int i = 0; i < n; ++i)
-        insert(elem(chave_numero(crescente ? BASE + i : BASE - i).c_str(), "x"), m);
+        insert(elem(chave_n(crescente ? BASE + i : BASE - i).c_str(), "x"), m);
     return m;
 }
 
@@ -252,7 +221,7 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
             tipo_mapa* m = cadeia(n, crescente);
             int proxima = BASE + sentido * n;
             tempos[k++] = melhor(VEZES, [&](int) {
-                std::string c = chave_numero(proxima);
+                std::string c = chave_n(proxima);
                 proxima += sentido;
                 EXPECT_EQ(insert(elem(c.c_str(), "x"), m), 1);
                 EXPECT_NE(search(c.c_str(), m), nullptr);
@@ -265,7 +234,7 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
         k = 0;
         for (int n : {1000, 100000}) {
             tipo_mapa* m = cadeia(n, crescente);
-            const std::string ponta = chave_numero(crescente ? BASE + n - 1 : BASE - n + 1);
+            const std::string ponta = chave_n(crescente ? BASE + n - 1 : BASE - n + 1);
             const char* alem = crescente ? "z" : "a";
             tempos[k++] = melhor(VEZES, [&](int) {
                 EXPECT_NE(search(ponta.c_str(), m), nullptr);
@@ -283,7 +252,7 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
     int k = 0;
     for (int n : {1000, 100000}) {
         tipo_mapa* m = cadeia(n, true);
-        const std::string meio = chave_numero(BASE + n / 2);
+        const std::string meio = chave_n(BASE + n / 2);
         EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
         tempos[k++] = melhor(VEZES, [&](int) {
             EXPECT_NE(search(meio.c_str(), m), nullptr);

@@ -13,6 +13,21 @@ inline constexpr std::string_view MENU =
 inline constexpr std::string_view OPCAO = " Opcao: ";
 inline constexpr std::string_view SEPARADOR = "\n \n ";
 inline constexpr std::string_view CONFIRMA = " * Confirmacao...\n  * ...\n ";
+inline constexpr std::string_view INSERCAO =
+    " Por favor forneca o elemento a ser inserido na lista\n";
+inline constexpr std::string_view PEDE_INFORMACAO = "   informacao: ";
+inline constexpr std::string_view PEDE_CHAVE_INSERCAO = "   chave: ";
+inline constexpr std::string_view INSERIDA =
+    " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
+inline constexpr std::string_view REMOCAO =
+    "Por favor forneca o elemento a ser removido da lista \n";
+inline constexpr std::string_view SUBSTITUICAO =
+    " Para substituir um elemento da lista siga os passos subsequentes: \n";
+// The key prompt of a removal and of a replacement.
+inline constexpr std::string_view PEDE_CHAVE = " chave: ";
+inline constexpr std::string_view PEDE_NOVA_INFORMACAO = " informacao a ser inserida: ";
+inline constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
+inline constexpr std::string_view BUSCA = "   Para buscar uma determinada palavra, digite-a:\n  ";
 inline constexpr std::string_view AUSENTE = "   * O elemento nao esta no mapa \n";
 inline constexpr std::string_view LISTAGEM = "\n O nosso Mapa eh o que segue:\n\n\n ";
 inline constexpr std::string_view LONGA =

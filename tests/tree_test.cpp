@@ -3,41 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "io/io.hpp"
+#include "tests/apoio.hpp"
 #include "tests/tree_check.hpp"
 #include "tree/tree.hpp"
 
 namespace {
-
-tipo_elem elem(const char* chave, const char* informacao = "info")
-{
-    tipo_elem e{};
-    std::strcpy(e.chave, chave);
-    std::strcpy(e.informacao, informacao);
-    return e;
-}
-
-// Captures what the tree's listing writes.
-struct captura {
-    std::string texto;
-    saida s;
-    saida* antes;
-    captura() : antes(saida_corrente)
-    {
-        abre_saida(s, texto);
-        saida_corrente = &s;
-    }
-    ~captura() { saida_corrente = antes; }
-    std::string&& fim()
-    {
-        descarrega(s);
-        return std::move(texto);
-    }
-};
 
 std::string listagem(tipo_arvore* t)
 {
@@ -194,6 +170,7 @@ TEST_F(Arvore, LastRemovalKeepsTheRootNode)
     EXPECT_EQ(root(t), r);
     EXPECT_STREQ(r->elem.chave, "unica") << "stale element stays behind";
     EXPECT_EQ(busca(t, "unica"), nullptr);
+    EXPECT_EQ(busca_auxiliar(t, "unica", r), nullptr) << "the stale element is not found";
     EXPECT_EQ(Remover(t, "unica"), nullptr);
     EXPECT_EQ(size(t), 0);
     EXPECT_EQ(listagem(t), "");
@@ -216,6 +193,12 @@ struct Remocao {
     const char* chave;
     const char* forma;  // the shape left behind
 };
+
+// How ctest and a failure name a case.
+void PrintTo(const Remocao& r, std::ostream* os)
+{
+    *os << "remove " << r.chave << ", leaving " << r.forma;
+}
 
 class RemocaoDe : public Arvore, public ::testing::WithParamInterface<Remocao> {};
 
@@ -439,13 +422,6 @@ struct Padrao {
     std::vector<std::string> chaves;
     int corridas;
 };
-
-std::string chave_n(int i)
-{
-    char k[16];
-    std::snprintf(k, sizeof k, "c%06d", i);
-    return k;
-}
 
 Padrao padrao(const std::string& nome, int n)
 {

@@ -6,17 +6,12 @@
 # dialogue.  Runnable alone from the repository root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
 seconds=${FUZZ_SECONDS:-120}
 workers=${FUZZ_WORKERS:-2}
 
-if ! command -v clang++ >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1 ||
-   ! command -v cmake >/dev/null || ! command -v ninja >/dev/null; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=600 update
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-        cmake ninja-build clang libclang-rt-14-dev
-fi
+instala cmake ninja-build clang libclang-rt-14-dev
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
@@ -31,7 +26,7 @@ corpus=$build/corpus
 artifacts=$build/artifacts
 mkdir -p "$corpus" "$artifacts"
 cp fuzz/corpus/* "$corpus"/
-for f in tests/transcripts/*.in tests/reliability/transcripts/*.in; do
+for f in tests/transcripts/*.in; do
     [ -e "$f" ] && cp "$f" "$corpus/transcript-$(basename "$f" .in)"
 done
 rm -f "$artifacts"/*

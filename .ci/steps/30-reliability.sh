@@ -15,21 +15,9 @@
 # time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
-need=()
-command -v valgrind >/dev/null || need+=(valgrind)
-[ -x /usr/bin/time ] || need+=(time)
-command -v prlimit >/dev/null || need+=(util-linux)
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v g++ >/dev/null || need+=(g++)
-command -v mawk >/dev/null || command -v awk >/dev/null || need+=(mawk)
-[ -d /usr/include/gtest ] || need+=(libgtest-dev libgmock-dev)
-if [ ${#need[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=600 update
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${need[@]}"
-fi
+instala valgrind time util-linux cmake ninja-build g++ mawk libgtest-dev libgmock-dev
 
 build=build/reliability
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -72,7 +60,7 @@ chmod +x "$work/um.sh"
 lista=$work/lista
 : >"$lista"
 n=0
-for in in tests/transcripts/*.in tests/reliability/transcripts/*.in; do
+for in in tests/transcripts/*.in; do
     [ -e "$in" ] || continue
     base=${in%.in}
     st=0
@@ -99,8 +87,7 @@ fi
 echo "valgrind: $n runs, no error, no leak, every output as expected"
 
 echo "== valgrind memcheck: every prefix of every input, in process"
-"${memcheck[@]}" "$build/tests/reliability/prefixos" tests/transcripts/*.in \
-    tests/reliability/transcripts/*.in fuzz/corpus/*
+"${memcheck[@]}" "$build/tests/reliability/prefixos" tests/transcripts/*.in fuzz/corpus/*
 
 # --- 2. faults --------------------------------------------------------------
 echo "== faults and hostile input"

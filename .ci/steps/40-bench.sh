@@ -6,17 +6,8 @@
 # repository root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
-need=()
-for tool in cmake ninja g++ hyperfine strace /usr/bin/time gnuplot; do
-    command -v "$tool" >/dev/null || need+=("$tool")
-done
-dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
-if [ ${#need[@]} -gt 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=600 update
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-        cmake ninja-build g++ libbenchmark-dev hyperfine strace time gnuplot-nox
-fi
+instala cmake ninja-build g++ libbenchmark-dev hyperfine strace time gnuplot-nox
 
 DICIONARIO_WERROR=ON bench/run.sh --smoke

@@ -5,16 +5,13 @@
 # pages, word lists, a UTF-8 terminal under luit), then remove it again.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
-export DEBIAN_FRONTEND=noninteractive
-apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-apt update
-apt install -y --no-install-recommends \
-    cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian
+instala cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian
 # Debian 12 ships luit both alone and inside x11-utils, and the two packages
 # exclude each other: take whichever is here, else the package of its own
 # (the only one on later releases).
-command -v luit >/dev/null || apt install -y --no-install-recommends luit
+command -v luit >/dev/null || instala luit
 
 build=build/package
 # The hardening that Debian's own packages get, bindnow included.

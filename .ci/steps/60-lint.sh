@@ -5,12 +5,9 @@
 # every finding; any finding fails the step.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/apt.sh
 
-export DEBIAN_FRONTEND=noninteractive
-apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-apt update
-apt install -y --no-install-recommends \
-    git cmake ninja-build clang libclang-rt-14-dev clang-format clang-tidy cppcheck \
+instala git cmake ninja-build clang libclang-rt-14-dev clang-format clang-tidy cppcheck \
     libgtest-dev libgmock-dev libbenchmark-dev
 
 mapfile -t fontes < <(git ls-files -- '*.cpp' '*.hpp' '*.cc' '*.h')

@@ -66,7 +66,9 @@ if ! reduzido sh -c 'command -v make' >/dev/null; then
     recusa sem-make "make (package make)" cmake --preset release
 else
     # Build and run, then the test workflow's configure and build, and its
-    # tests but this one and the long ones of the reliability suite.
+    # tests but this one and the long ones of the reliability suite, each
+    # stopped after two minutes where it has no limit of its own, so that a
+    # test that hangs shows as itself and long before this one's limit.
     if ! reduzido sh -c 'cmake --preset release && cmake --build --preset release' >release.log 2>&1; then
         falha "release build without ninja:"
         cat release.log
@@ -78,7 +80,8 @@ else
     if ! reduzido sh -c 'cmake --preset dev && cmake --build --preset dev' >dev.log 2>&1; then
         falha "dev build without ninja:"
         cat dev.log
-    elif ! reduzido ctest --preset dev -E '^(ecosystem\.preparo|reliability\.)' >ctest.log 2>&1; then
+    elif ! reduzido ctest --preset dev --timeout 120 -E '^(ecosystem\.preparo|reliability\.)' \
+        >ctest.log 2>&1; then
         falha "tests of the dev build:"
         cat ctest.log
     else

@@ -4,10 +4,14 @@
 // buffer would leave both sides waiting; here that shows as a timeout and a
 // failure instead of a hang.
 //
-// usage: conduz terminal|pipes|saida-terminal|entrada-terminal PROGRAM
+// usage: conduz terminal|pipes|pipes-nao-bloqueantes|saida-terminal|entrada-terminal PROGRAM
 //
 //   terminal          both standard streams on one pseudo-terminal
 //   pipes             both on pipes
+//   pipes-nao-bloqueantes
+//                     both on pipes left non-blocking, as an earlier program
+//                     may leave them: each wait for input must end as soon as
+//                     an answer comes, with the writer still holding its end
 //   saida-terminal    input from a pipe, output on a terminal, as when a word
 //                     list is piped in ahead of the keyboard
 //   entrada-terminal  input typed at a terminal that does not echo, output
@@ -40,20 +44,6 @@
 
 namespace {
 
-// The other texts of the dialogue.
-constexpr std::string_view INSERE =
-    " Por favor forneca o elemento a ser inserido na lista\n   informacao: ";
-constexpr std::string_view CHAVE_INSERCAO = "   chave: ";
-constexpr std::string_view INSERIDA =
-    " * Insercao realizada com sucesso!!!...Obaaaaaa!!!\n  * A Palavra inserida foi: ";
-constexpr std::string_view BUSCA = "   Para buscar uma determinada palavra, digite-a:\n  ";
-constexpr std::string_view ACHADA = "\n * A informacao associada a chave eh: ";
-constexpr std::string_view SUBSTITUI =
-    " Para substituir um elemento da lista siga os passos subsequentes: \n chave: ";
-constexpr std::string_view NOVA_INFORMACAO = " informacao a ser inserida: ";
-constexpr std::string_view REMOVE =
-    "Por favor forneca o elemento a ser removido da lista \n chave: ";
-
 // Sent instead of an answer: the end of input (Ctrl-D at a terminal, the
 // write end closed on a pipe).
 constexpr std::string_view FIM = "\x04";
@@ -84,13 +74,13 @@ std::vector<cenario> cenarios()
         {"insert, look up, two words on one line, list, Ctrl-D at the option",
          {
              {inicio, "1\n"},
-             {s(INSERE), "felino\n"},
-             {s(CHAVE_INSERCAO), "gato\n"},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "felino\n"},
+             {s(PEDE_CHAVE_INSERCAO), "gato\n"},
              {s(CONFIRMA) + s(INSERIDA) + "gato (felino)\n" + ciclo, "3\n"},
              {s(BUSCA), "gato\n"},
              {s(ACHADA) + "felino\n" + ciclo, "1\n"},
-             {s(INSERE), "canino cao\n"},
-             {s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "cao (canino)\n" + ciclo, "5\n"},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "canino cao\n"},
+             {s(PEDE_CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "cao (canino)\n" + ciclo, "5\n"},
              {s(LISTAGEM) + "\n cao (canino) \n \n gato (felino) \n " + ciclo, FIM},
              {"", ""},
          },
@@ -99,8 +89,8 @@ std::vector<cenario> cenarios()
         {"Ctrl-D at a word prompt abandons the command",
          {
              {inicio, "1\n"},
-             {s(INSERE), "x\n"},
-             {s(CHAVE_INSERCAO), FIM},
+             {s(INSERCAO) + s(PEDE_INFORMACAO), "x\n"},
+             {s(PEDE_CHAVE_INSERCAO), FIM},
              {"", ""},
          },
          true,
@@ -111,19 +101,19 @@ std::vector<cenario> cenarios()
              {s(OPCAO) + s(OPCAO), "3\n"},
              {s(BUSCA), std::string_view("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n")},
              {s(LONGA) + ciclo, "4\n"},
-             {s(SUBSTITUI), "k\n"},
-             {s(NOVA_INFORMACAO), "v\n"},
+             {s(SUBSTITUICAO) + s(PEDE_CHAVE), "k\n"},
+             {s(PEDE_NOVA_INFORMACAO), "v\n"},
              {s(CONFIRMA) + s(AUSENTE) + ciclo, "0\n"},
              {s(SEPARADOR), ""},
          },
          false,
          false},
         {"Ctrl-D at the information prompt of an insertion",
-         {{inicio, "1\n"}, {s(INSERE), FIM}, {"", ""}},
+         {{inicio, "1\n"}, {s(INSERCAO) + s(PEDE_INFORMACAO), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the key prompt of a removal",
-         {{inicio, "2\n"}, {s(REMOVE), FIM}, {"", ""}},
+         {{inicio, "2\n"}, {s(REMOCAO) + s(PEDE_CHAVE), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the word prompt of a look-up",
@@ -131,11 +121,14 @@ std::vector<cenario> cenarios()
          true,
          false},
         {"Ctrl-D at the key prompt of a replacement",
-         {{inicio, "4\n"}, {s(SUBSTITUI), FIM}, {"", ""}},
+         {{inicio, "4\n"}, {s(SUBSTITUICAO) + s(PEDE_CHAVE), FIM}, {"", ""}},
          true,
          false},
         {"Ctrl-D at the information prompt of a replacement",
-         {{inicio, "4\n"}, {s(SUBSTITUI), "k\n"}, {s(NOVA_INFORMACAO), FIM}, {"", ""}},
+         {{inicio, "4\n"},
+          {s(SUBSTITUICAO) + s(PEDE_CHAVE), "k\n"},
+          {s(PEDE_NOVA_INFORMACAO), FIM},
+          {"", ""}},
          true,
          false},
         {"Ctrl-D after a sign: the sign is refused, and input has ended",
@@ -145,7 +138,8 @@ std::vector<cenario> cenarios()
         {"Ctrl-D after a word: a whole word, and input has ended",
          {{inicio, "1 felino ga\x04"},
           {"", FIM},
-          {s(INSERE) + s(CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) + "ga (felino)\n" + ciclo,
+          {s(INSERCAO) + s(PEDE_INFORMACAO) + s(PEDE_CHAVE_INSERCAO) + s(CONFIRMA) + s(INSERIDA) +
+               "ga (felino)\n" + ciclo,
            ""}},
          true,
          true},
@@ -283,10 +277,11 @@ void executa(const char* programa)
     _exit(127);
 }
 
-// modo is one of the usage's four.
+// modo is one of the usage's five.
 bool inicia(lado& l, const char* modo, const char* programa)
 {
     const bool ambos = std::strcmp(modo, "terminal") == 0;
+    const bool nao_bloqueantes = std::strcmp(modo, "pipes-nao-bloqueantes") == 0;
     l.entrada_terminal = ambos || std::strcmp(modo, "entrada-terminal") == 0;
     l.saida_terminal = ambos || std::strcmp(modo, "saida-terminal") == 0;
     l.eco = ambos;
@@ -320,6 +315,9 @@ bool inicia(lado& l, const char* modo, const char* programa)
         setsid();
         dup2(l.entrada_terminal ? escravo : entra[0], STDIN_FILENO);
         dup2(l.saida_terminal ? escravo : sai[1], STDOUT_FILENO);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO})
+            if (nao_bloqueantes)
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         for (int fd : {entra[0], entra[1], sai[0], sai[1], escravo, l.mestre})
             if (fd > STDERR_FILENO)
                 close(fd);
@@ -415,10 +413,13 @@ bool roda(const cenario& c, const char* modo, const char* programa, std::string&
 int main(int argc, char** argv)
 {
     bool conhecido = false;
-    for (const char* m : {"terminal", "pipes", "saida-terminal", "entrada-terminal"})
+    for (const char* m :
+         {"terminal", "pipes", "pipes-nao-bloqueantes", "saida-terminal", "entrada-terminal"})
         conhecido = conhecido || (argc == 3 && std::strcmp(argv[1], m) == 0);
     if (!conhecido) {
-        std::fprintf(stderr, "usage: %s terminal|pipes|saida-terminal|entrada-terminal PROGRAM\n",
+        std::fprintf(stderr,
+                     "usage: %s terminal|pipes|pipes-nao-bloqueantes|saida-terminal|"
+                     "entrada-terminal PROGRAM\n",
                      argv[0]);
         return 2;
     }

@@ -5,11 +5,14 @@
 #   rapido    output on a full device or closed, endless input with output
 #             on a full device, a reader that goes away, a file-size limit,
 #             input that cannot be read, memory exhaustion under a small
-#             address-space limit (not under AddressSanitizer, which needs
-#             more), and hostile inputs of a few megabytes, each checked byte
+#             address-space limit and under each limit from the least that
+#             lets the program start to the least that lets a short dialogue
+#             complete (not under AddressSanitizer, which needs more), and
+#             hostile inputs of a few megabytes, each checked byte
 #             for byte; runs in seconds, also in the sanitized build.
-#   completo  the same, plus memory exhaustion under an address-space limit
-#             and hostile inputs of hundreds of megabytes with their peak
+#   completo  the same, plus memory exhaustion under an address-space limit,
+#             under every limit up to half a megabyte above the least, and
+#             hostile inputs of hundreds of megabytes with their peak
 #             resident memory measured (needs /usr/bin/time and prlimit; use
 #             an optimized build without sanitizers).
 # Prints the figures it measures; fails only on behaviour and on memory,
@@ -290,22 +293,23 @@ else
         falha "memory exhausted after $feitas insertions: the output is not the dialogue up to there"
         cmp "$tmp/out" "$tmp/esperado" | head -2
     fi
-fi
 
-if [ "$modo" = completo ]; then
     # Memory that runs out at any allocation, the first ones included: under
-    # each limit from the least that lets the program load to half a
-    # megabyte above it, a short dialogue either completes or ends with the
-    # message and status 1; never an abort.
-    menor_limite
+    # each limit from the least that lets the program load, a short dialogue
+    # either completes or ends with the message and status 1; never an
+    # abort.  The quick mode stops at the first limit under which the
+    # dialogue completes, past every allocation of the start-up; the full
+    # one goes on to half a megabyte above the least limit.
     printf '1\ni\nk\n3\nk\n4\nk\nj\n2\nk\n1\ni\nk\n5\n0\n' >"$tmp/curto"
     printf '%s\n' "$ERRO_MEMORIA" >"$tmp/err.esperado"
-    abortos=0 primeiro=
+    abortos=0 primeiro= ultimo=$alto
     for kb in $(seq "$alto" 4 $((alto + 512))); do
+        ultimo=$kb
         # (bash would report each abort on its own stderr; the count says it)
         { prlimit --as=$((kb * 1024)) "$prog" <"$tmp/curto" >/dev/null 2>"$tmp/err"; } 2>/dev/null
         status=$?
         if [ "$status" = 0 ] && [ ! -s "$tmp/err" ]; then
+            [ "$modo" = completo ] || break
             continue
         fi
         if [ "$status" = 1 ] && cmp -s "$tmp/err" "$tmp/err.esperado"; then
@@ -315,7 +319,7 @@ if [ "$modo" = completo ]; then
         [ -n "$primeiro" ] || primeiro="$kb KiB: status $status, stderr: $(head -c 100 "$tmp/err")"
     done
     if [ "$abortos" = 0 ]; then
-        ok "address-space limits from $alto KiB to $((alto + 512)) KiB: each run completes or reports the lack of memory"
+        ok "address-space limits from $alto KiB to $ultimo KiB: each run completes or reports the lack of memory"
     else
         falha "out of memory at start: $abortos of the limits from $alto KiB abort; first: $primeiro"
     fi

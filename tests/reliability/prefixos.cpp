@@ -1,5 +1,5 @@
 // Replays every prefix of each input file through the fuzz target's checks
-// (fuzz/dialogo_fuzz.cpp): the dialogue in process, the tree's invariants,
+// (tests/confere_dialogo.hpp): the dialogue in process, the tree's invariants,
 // the output byte for byte against the plain rendering of the dialogue, and
 // the map's contents.  Every prefix is an input that ends somewhere in the
 // middle of a command: within a word, after a sign, between two prompts.
@@ -7,13 +7,12 @@
 // under valgrind, where a leak in any of those endings would show.
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n);
+#include "tests/confere_dialogo.hpp"
 
 int main(int argc, char** argv)
 {
@@ -30,7 +29,7 @@ int main(int argc, char** argv)
         const std::size_t passo = bytes.size() / 300 + 1;
         for (std::size_t n = 0; n <= bytes.size();
              n = n == bytes.size() ? n + 1 : std::min(n + passo, bytes.size())) {
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), n);
+            confere_dialogo(bytes.data(), n);
             ++execucoes;
         }
     }
