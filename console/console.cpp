@@ -148,7 +148,9 @@ int le_opcao(entrada& in, saida* prompt)
 
 // Reads as the dialogue does, but into no session: a wrong guess (a word cut
 // off at the end of the bytes at hand, say) costs a walk and nothing else.
-antevisao_comando antevisao_le_comando(entrada& vista, palavra& chave)
+// Flattened, since it runs for every command read ahead: left to itself, the
+// compiler calls the readers from here and from the dialogue alike.
+[[gnu::flatten]] antevisao_comando antevisao_le_comando(entrada& vista, palavra& chave)
 {
     int opcao = le_opcao(vista, nullptr);
     if (opcao <= 0)

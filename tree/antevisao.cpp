@@ -1,9 +1,9 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <unistd.h>
 
+#include "tree/compara.hpp"
 #include "tree/tree.hpp"
 
 namespace {
@@ -36,13 +36,6 @@ std::size_t antevisao_cache()
     return static_cast<std::size_t>(plausivel ? n : ANTEVISAO_CACHE_PADRAO);
 }
 
-// One walk in flight.
-struct caminho {
-    tipo_no* no;
-    const char* chave;
-    int nivel;
-};
-
 }  // namespace
 
 // Walks in lock-step, so that their misses overlap.
@@ -51,18 +44,23 @@ int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n)
     if (isEmpty(t))
         return 0;
     const int fundo = antevisao_fundo(t);
-    std::array<caminho, ANTEVISAO_LARGURA> caminhos;
+    // Each walk in flight: the node it reached, its key and its level.
+    std::array<tipo_no*, ANTEVISAO_LARGURA> no;
+    std::array<const char*, ANTEVISAO_LARGURA> chave;
+    std::array<int, ANTEVISAO_LARGURA> nivel;
     std::size_t vivos = 0;
     int proxima = 0;
     int desistidas = 0;
-    for (; vivos < caminhos.size() && proxima < n; ++vivos)
-        caminhos[vivos] = caminho{root(t), chaves[proxima++], 0};
+    for (; vivos < no.size() && proxima < n; ++vivos, ++proxima) {
+        no[vivos] = root(t);
+        chave[vivos] = chaves[proxima];
+        nivel[vivos] = 0;
+    }
     while (vivos > 0) {
         for (std::size_t i = 0; i < vivos;) {
-            caminho& c = caminhos[i];
-            int d = std::strcmp(c.no->elem.chave, c.chave);
-            tipo_no* seguinte = d == 0 ? nullptr : d > 0 ? c.no->esq : c.no->dir;
-            if (seguinte && ++c.nivel > fundo) {
+            int c = compara(no[i]->elem.chave, chave[i]);
+            tipo_no* seguinte = c == 0 ? nullptr : c > 0 ? no[i]->esq : no[i]->dir;
+            if (seguinte && ++nivel[i] > fundo) {
                 ++desistidas;
                 seguinte = nullptr;
             }
@@ -70,13 +68,19 @@ int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n)
                 // The key and the links may lie in two cache lines.
                 __builtin_prefetch(seguinte->elem.chave);
                 __builtin_prefetch(&seguinte->esq);
-                c.no = seguinte;
+                no[i] = seguinte;
             } else if (proxima < n) {
                 // This walk is over: its slot takes the next key.
-                c = caminho{root(t), chaves[proxima++], 0};
+                no[i] = root(t);
+                chave[i] = chaves[proxima++];
+                nivel[i] = 0;
             } else {
-                // Or the last walk moves into it, whole, and goes on from here.
-                c = caminhos[--vivos];
+                // Or the last walk moves into it, level and all, and goes on
+                // from here.
+                --vivos;
+                no[i] = no[vivos];
+                chave[i] = chave[vivos];
+                nivel[i] = nivel[vivos];
                 continue;
             }
             ++i;
