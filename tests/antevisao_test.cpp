@@ -100,7 +100,7 @@ TEST(Antevisao, ReadsTheKeysOfTheCommandsAhead)
     std::vector<std::string> dezesseis;
     for (int i = 0; i < 20; ++i) {
         muitos += "3 " + chave_numero(i) + "\n";
-        if (i < 16)
+        if (i < static_cast<int>(ANTEVISAO_CHAVES))
             dezesseis.push_back(chave_numero(i));
     }
     const caso casos[] = {
@@ -130,14 +130,15 @@ TEST(Antevisao, ReadsTheKeysOfTheCommandsAhead)
     }
 }
 
-// A map past the threshold where walking ahead starts to pay, grown once for
-// the tests that need one: a chain, as keys inserted in order make it.
+// A map one key past the threshold where walking ahead starts to pay, grown
+// once for the tests that need one: a chain, as keys inserted in order make
+// it.
 struct AntevisaoGrande : ::testing::Test {
     static tipo_mapa* grande;
     static void SetUpTestSuite()
     {
         grande = DefinirMapa();
-        for (int n = 1 << 12; !antevisao_compensa(grande); n += 1 << 12)
+        for (int n = 1; !antevisao_compensa(grande); ++n)
             cresce(grande, n);
     }
     static void TearDownTestSuite() { DestruirMapa(grande); }
@@ -151,28 +152,36 @@ TEST_F(AntevisaoGrande, AutomaticModeWalksOnlyPastTheThreshold)
 {
     tipo_mapa* pequeno = DefinirMapa();
     cresce(pequeno, 1000);
-    ASSERT_EQ(antevisao_compensa(pequeno), 0);
     struct caso {
         antevisao modo;
         tipo_mapa* mapa;
+        bool uma_a_menos;  // the last key of the map taken out for the case
         bool anda;
     };
     const caso casos[] = {
-        {antevisao::automatica, pequeno, false},
-        {antevisao::automatica, grande, true},
-        {antevisao::sempre, pequeno, true},
-        {antevisao::nunca, grande, false},
+        {antevisao::automatica, pequeno, false, false},
+        {antevisao::automatica, grande, true, false},
+        {antevisao::automatica, grande, false, true},
+        {antevisao::sempre, pequeno, false, true},
+        {antevisao::nunca, grande, false, false},
     };
     auto in = sobre(RASAS);
     for (const caso& c : casos) {
+        std::unique_ptr<tipo_elem> fora;
+        if (c.uma_a_menos)
+            fora = Remove(chave_numero(size(c.mapa->arvore) - 1).c_str(), c.mapa);
         antevisao_agenda a{c.modo, 0, nullptr};
         antevisao_antes_do_ciclo(a, *in, c.mapa);
+        std::string onde = std::to_string(static_cast<int>(c.modo)) + " " +
+                           std::to_string(size(c.mapa->arvore)) + " keys";
         // The three commands read ahead: this cycle's and the next two.
-        EXPECT_EQ(a.espera, c.anda ? 2 : 0) << static_cast<int>(c.modo) << " " << c.anda;
-        EXPECT_EQ(a.lote != nullptr, c.anda);
+        EXPECT_EQ(a.espera, c.anda ? 2 : 0) << onde;
+        EXPECT_EQ(a.lote != nullptr, c.anda) << onde;
         if (a.lote) {
-            EXPECT_EQ(a.lote->n, 3);
+            EXPECT_EQ(a.lote->n, 3) << onde;
         }
+        if (fora)
+            insert(*fora, c.mapa);
     }
     DestruirMapa(pequeno);
 }
