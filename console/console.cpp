@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "console/antevisao.hpp"
 #include "map/map.hpp"
 
 namespace {
@@ -52,15 +53,11 @@ constexpr char ERRO_ESCRITA[] = "dicionario: erro de escrita na saida padrao\n";
 constexpr char ERRO_LEITURA[] = "dicionario: erro de leitura na entrada padrao\n";
 constexpr char ERRO_MEMORIA[] = "dicionario: memoria insuficiente\n";
 
-// A word buffer: a word and its terminator.
-using palavra = char[PALAVRA_MAX + 1];
-
 struct sessao {
     entrada& in;
     saida& out;
     tipo_mapa* mapa;
-    antevisao modo;
-    int adiante;         // menu cycles before the next walk ahead
+    antevisao_agenda& agenda;
     tipo_elem trabalho;  // composed from the words read
     palavra chave;       // shared by commands 1, 2 and 4
     palavra informacao1;
@@ -147,59 +144,33 @@ int le_opcao(entrada& in, saida* prompt)
     }
 }
 
-// Walks the map ahead for the keys of the commands that input already holds,
-// read from its unread bytes by the grammar as the dialogue will read them.
-// Input is never read further for it, and a wrong guess (a word cut off at
-// the end of the bytes at hand, say) costs a walk and nothing else.
-void antecipa_comandos(sessao& s)
+}  // namespace
+
+// Reads as the dialogue does, but into no session: a wrong guess (a word cut
+// off at the end of the bytes at hand, say) costs a walk and nothing else.
+// Flattened, since it runs for every command read ahead: left to itself, the
+// compiler calls the readers from here and from the dialogue alike.
+[[gnu::flatten]] antevisao_comando antevisao_le_comando(entrada& vista, palavra& chave)
 {
-    constexpr int CHAVES = 16;
-    entrada vista;
-    abre_vista(vista, s.in);
-    palavra chaves[CHAVES];
-    const char* ponteiros[CHAVES];
-    palavra outra{};
-    int n = 0;
-    int comandos = 0;
-    while (n < CHAVES) {
-        int opcao = le_opcao(vista, nullptr);
-        if (opcao <= 0)
+    int opcao = le_opcao(vista, nullptr);
+    if (opcao <= 0)
+        return antevisao_comando::fim;
+    const forma& f = GRAMATICA[opcao];
+    palavra outra;
+    for (int i = 0; i < f.n; ++i) {
+        switch (le_palavra(vista, i == f.chave ? chave : outra, PALAVRA_MAX)) {
+        case lido::palavra:
             break;
-        ++comandos;
-        const forma& f = GRAMATICA[opcao];
-        int i = 0;
-        lido r = lido::palavra;
-        for (; i < f.n; ++i) {
-            char* destino = i == f.chave ? chaves[n] : outra;
-            r = le_palavra(vista, destino, PALAVRA_MAX);
-            if (r != lido::palavra)
-                break;
-        }
-        if (r == lido::fim)
-            break;
-        if (i == f.n && f.chave >= 0) {
-            ponteiros[n] = chaves[n];
-            ++n;
+        case lido::longa:
+            return antevisao_comando::sem_chave;
+        case lido::fim:
+            return antevisao_comando::cortado;
         }
     }
-    s.adiante = comandos;
-    // Where most walks go too deep to pay (a tree grown from keys in order),
-    // the next few thousand commands go without.
-    constexpr int PAUSA = 4096;
-    if (n > 0 && 2 * antecipa(ponteiros, n, s.mapa) > n)
-        s.adiante += PAUSA;
+    return f.chave >= 0 ? antevisao_comando::com_chave : antevisao_comando::sem_chave;
 }
 
-// Before each menu cycle: a walk ahead, once the commands walked for last
-// time are done, when the map has outgrown the cache or the caller asks.
-void antes_do_ciclo(sessao& s)
-{
-    if (s.adiante == 0 && s.modo != antevisao::nunca &&
-        (s.modo == antevisao::sempre || vale_antecipar(s.mapa)))
-        antecipa_comandos(s);
-    if (s.adiante > 0)
-        --s.adiante;
-}
+namespace {
 
 void compoe(tipo_elem& e, const char* informacao, const char* chave)
 {
@@ -345,19 +316,19 @@ struct amparo {
 
 }  // namespace
 
-int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo)
+int dialogo_com_agenda(entrada& in, saida& out, tipo_mapa* mapa, antevisao_agenda& agenda)
 {
     amparo a(out);
 
     // The session's buffers are the dialogue's working memory; zeroed so that
     // every element copied whole carries no indeterminate bytes.
-    sessao s{in, out, mapa, modo, 0, {}, {}, {}, {}, {}};
+    sessao s{in, out, mapa, agenda, {}, {}, {}, {}, {}};
     diz(s, BANNER);
     int opcao;
     bool acabou_a_entrada = false;
     do {
         diz(s, MENU);
-        antes_do_ciclo(s);
+        antevisao_antes_do_ciclo(s.agenda, s.in, s.mapa);
         opcao = le_opcao(s.in, &s.out);
         acabou_a_entrada = opcao < 0 || executa(s, opcao) == passo::fim;
         if (acabou_a_entrada)
@@ -380,6 +351,12 @@ int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo)
         status = 1;
     }
     return status;
+}
+
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo)
+{
+    antevisao_agenda agenda{modo, 0, nullptr};
+    return dialogo_com_agenda(in, out, mapa, agenda);
 }
 
 int dialogo(entrada& in, saida& out, antevisao modo)

@@ -7,8 +7,8 @@
 
 // Whether the dialogue walks the map ahead for the keys of the commands that
 // input already holds: when the map has outgrown a core's cache (see
-// vale_antecipar), always (to test that it never changes the dialogue), or
-// never.
+// antevisao_compensa), always (to test that it never changes the dialogue),
+// or never.
 enum class antevisao { automatica, sempre, nunca };
 
 // Runs the dialogue until option 0 or the end of input, with one map that

@@ -48,12 +48,12 @@ void Imprime(tipo_mapa* m)
     ImprimeArvore(m->arvore);
 }
 
-int antecipa(const char* const chaves[], int n, tipo_mapa* m)
+int antevisao_caminhos(const char* const chaves[], int n, tipo_mapa* m)
 {
-    return antecipa_caminhos(m->arvore, chaves, n);
+    return antevisao_caminhos(m->arvore, chaves, n);
 }
 
-int vale_antecipar(tipo_mapa* m)
+int antevisao_compensa(tipo_mapa* m)
 {
-    return caminhos_esperam(m->arvore);
+    return antevisao_compensa(m->arvore);
 }

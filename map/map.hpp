@@ -36,7 +36,7 @@ void Imprime(tipo_mapa* m);
 // Warms the cache along the walks for the n keys, so that the operations on
 // them that follow find their nodes at hand; changes nothing, and returns how
 // many walks were given up as too deep to pay.
-int antecipa(const char* const chaves[], int n, tipo_mapa* m);
+int antevisao_caminhos(const char* const chaves[], int n, tipo_mapa* m);
 // Returns 1 if the map's nodes take more than twice a core's level-2 cache,
-// where antecipa starts to pay for itself, else 0.
-int vale_antecipar(tipo_mapa* m);
+// where walking ahead starts to pay for itself, else 0.
+int antevisao_compensa(tipo_mapa* m);

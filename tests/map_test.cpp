@@ -300,14 +300,14 @@ TEST_F(Mapa, WalkingAheadChangesNothing)
         ponteiros.push_back(c.c_str());
     auto n = static_cast<int>(ponteiros.size());
 
-    antecipa(ponteiros.data(), n, m);
+    antevisao_caminhos(ponteiros.data(), n, m);
     EXPECT_EQ(size(m->arvore), 0);
     EXPECT_EQ(verifica_arvore(m->arvore), "");
     for (const char* k : {"m", "f", "t", "a", "z", "g", "k500", "k1"})
         insert(elem(k, "i"), m);
     std::string antes = retrato(m->arvore);
-    antecipa(ponteiros.data(), n, m);
-    antecipa(ponteiros.data(), 0, m);
+    antevisao_caminhos(ponteiros.data(), n, m);
+    antevisao_caminhos(ponteiros.data(), 0, m);
     EXPECT_EQ(retrato(m->arvore), antes);
     EXPECT_EQ(verifica_arvore(m->arvore), "");
 }
@@ -323,7 +323,7 @@ TEST_F(Mapa, WalkingAheadGivesUpOnlyDownAChain)
     }
     const char* fundo[] = {"k0009999", "k0005000", "k0000001"};
     std::string antes = retrato(m->arvore);
-    EXPECT_EQ(antecipa(fundo, 3, m), 2) << "only the walk near the top of the chain ends";
+    EXPECT_EQ(antevisao_caminhos(fundo, 3, m), 2) << "only the walk near the top of the chain ends";
     EXPECT_EQ(retrato(m->arvore), antes);
 
     // A tree built in random order: no walk is given up.
@@ -340,26 +340,27 @@ TEST_F(Mapa, WalkingAheadGivesUpOnlyDownAChain)
     ponteiros.reserve(chaves.size());
     for (const auto& c : chaves)
         ponteiros.push_back(c.c_str());
-    EXPECT_EQ(antecipa(ponteiros.data(), static_cast<int>(ponteiros.size()), aleatorio), 0);
+    EXPECT_EQ(antevisao_caminhos(ponteiros.data(), static_cast<int>(ponteiros.size()), aleatorio),
+              0);
     DestruirMapa(aleatorio);
 }
 
 TEST_F(Mapa, WalkingAheadPaysOnlyOnceTheMapOutgrowsTheCache)
 {
-    EXPECT_EQ(vale_antecipar(m), 0);
+    EXPECT_EQ(antevisao_compensa(m), 0);
     char chave[16];
     int i = 0;
     for (; i < 5000; ++i) {
         std::snprintf(chave, sizeof chave, "k%07d", i);
         insert(elem(chave, "i"), m);
     }
-    EXPECT_EQ(vale_antecipar(m), 0) << "a tree that fits in any cache";
+    EXPECT_EQ(antevisao_compensa(m), 0) << "a tree that fits in any cache";
     // Ascending keys go in without a walk.
-    for (; i < 1 << 20 && !vale_antecipar(m); ++i) {
+    for (; i < 1 << 20 && !antevisao_compensa(m); ++i) {
         std::snprintf(chave, sizeof chave, "k%07d", i);
         insert(elem(chave, "i"), m);
     }
-    EXPECT_EQ(vale_antecipar(m), 1);
+    EXPECT_EQ(antevisao_compensa(m), 1);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
 // Returns the leftmost node of the right subtree of n, whose dir is not null.
 tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
 
-// Read-only walks ahead of the dialogue.
+// Read-only walks ahead of the dialogue (tree/antevisao.cpp).
 //
 // A walk down a large tree waits on memory at every level, one miss after the
 // other.  Walking for several keys at once, one level of each in turn, keeps
@@ -154,7 +154,7 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
 // past a depth that a tree built in random order hardly reaches; changes
 // nothing in the tree, does nothing on an empty tree, and returns how many
 // walks were given up.
-int antecipa_caminhos(tipo_arvore* t, const char* const chaves[], int n);
+int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n);
 // Returns 1 if the tree's nodes take more than twice a core's level-2 cache,
 // where walking ahead starts to pay for itself, else 0.
-int caminhos_esperam(tipo_arvore* t);
+int antevisao_compensa(tipo_arvore* t);
