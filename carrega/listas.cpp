@@ -1,0 +1,351 @@
+#include "carrega/listas.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "carrega/mensagens.hpp"
+
+namespace {
+
+// Refused lines reported one by one, per list; the rest are counted.
+constexpr std::uint64_t MOSTRADAS = 40;
+// How much of a refused line its report quotes.
+constexpr std::size_t CITACAO = 100;
+// How much of a word is kept: more than any word that can fit, converted or
+// not; a longer one is only measured.
+constexpr std::size_t GUARDADA = 1024;
+// Line numbers kept for the refusal of a save over the list.
+constexpr std::size_t PERDIDAS = 20;
+
+bool branco(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
+}
+
+struct palavra_lida {
+    std::string bytes;  // the first GUARDADA
+    std::uint64_t tamanho = 0;
+    bool alta = false;  // holds a byte of 0x80 or more
+};
+
+// The line being read, taken piece by piece as the blocks of the list come.
+struct linha {
+    std::uint64_t numero = 1;
+    bool vazia = true;  // no byte yet
+    bool comecou = false;  // a visible byte was seen
+    bool comentario = false;
+    bool em_palavra = false;
+    std::uint64_t palavras = 0;
+    palavra_lida w[2];
+    std::string citacao;  // from the first visible byte, at most CITACAO
+    bool cortada = false;
+    utf8 u;
+};
+
+void recomeca(linha& l)
+{
+    ++l.numero;
+    l.vazia = true;
+    l.comecou = l.comentario = l.em_palavra = false;
+    l.palavras = 0;
+    for (auto& w : l.w) {
+        w.bytes.clear();
+        w.tamanho = 0;
+        w.alta = false;
+    }
+    l.citacao.clear();
+    l.cortada = false;
+    l.u = utf8{};
+}
+
+void cita(linha& l, const char* p, std::size_t n)
+{
+    std::size_t cabe = CITACAO - l.citacao.size();
+    if (n > cabe) {
+        l.cortada = true;
+        n = cabe;
+    }
+    l.citacao.append(p, n);
+}
+
+// Takes the bytes [p, fim) of the line, with no line feed among them.
+void alimenta(linha& l, const char* p, const char* fim)
+{
+    if (p < fim)
+        l.vazia = false;
+    while (p < fim) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80 || l.u.faltam > 0)
+            le_byte(l.u, c);
+        if (branco(c)) {
+            l.em_palavra = false;
+            if (l.comecou && !l.comentario && !l.cortada)
+                cita(l, p, 1);
+            ++p;
+            continue;
+        }
+        if (!l.comecou) {
+            l.comecou = true;
+            l.comentario = c == '#';
+        }
+        if (l.comentario) {
+            // Only its encoding still matters, for the hint on -u.
+            for (++p; p < fim; ++p)
+                if (static_cast<unsigned char>(*p) >= 0x80 || l.u.faltam > 0)
+                    le_byte(l.u, static_cast<unsigned char>(*p));
+            return;
+        }
+        if (!l.em_palavra) {
+            l.em_palavra = true;
+            ++l.palavras;
+        }
+        // The rest of the word in this piece, at once.
+        const char* q = p;
+        bool alta = false;
+        while (q < fim && !branco(static_cast<unsigned char>(*q))) {
+            auto d = static_cast<unsigned char>(*q);
+            if (d >= 0x80) {
+                alta = true;
+                if (q != p)
+                    le_byte(l.u, d);
+            } else if (l.u.faltam > 0 && q != p) {
+                le_byte(l.u, d);
+            }
+            ++q;
+        }
+        auto n = static_cast<std::size_t>(q - p);
+        if (!l.cortada)
+            cita(l, p, n);
+        if (l.palavras <= 2) {
+            palavra_lida& w = l.w[l.palavras - 1];
+            w.tamanho += n;
+            w.alta = w.alta || alta;
+            if (w.bytes.size() < GUARDADA)
+                w.bytes.append(p, std::min(n, GUARDADA - w.bytes.size()));
+        }
+        p = q;
+    }
+}
+
+struct leitura {
+    const char* nome;
+    conversor* conv;
+    bool anota;
+    tipo_mapa* mapa;
+    relato_lista& r;
+    std::uint64_t nao_utf8 = 0;  // lines refused as such, under -u
+    bool lista_utf8 = true;      // every line so far is UTF-8
+    std::uint64_t letras = 0;    // characters of more than one byte
+    std::string convertida[2];
+    std::string motivo;
+};
+
+void perde(leitura& lr, std::uint64_t numero)
+{
+    if (!lr.anota)
+        return;
+    if (lr.r.perdidas.size() < PERDIDAS)
+        lr.r.perdidas.push_back(numero);
+    ++lr.r.total_perdidas;
+}
+
+// The quoted line as it stands, trailing blanks off, and any other control
+// byte shown as ?, so that the report stays one line on the screen.
+std::string citacao(const linha& l)
+{
+    std::string s = l.citacao;
+    if (!l.cortada)
+        while (!s.empty() && branco(static_cast<unsigned char>(s.back())))
+            s.pop_back();
+    else
+        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
+            s.pop_back();  // a character cut in two
+    for (char& c : s)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+            c = '?';
+    return s;
+}
+
+void recusa(leitura& lr, const linha& l)
+{
+    if (lr.r.ignoradas < MOSTRADAS)
+        msg::linha_ignorada(lr.nome, l.numero, lr.motivo, citacao(l), l.cortada);
+    ++lr.r.ignoradas;
+    perde(lr, l.numero);
+}
+
+bool tem_branco(std::string_view s)
+{
+    for (char c : s)
+        if (branco(static_cast<unsigned char>(c)))
+            return true;
+    return false;
+}
+
+// Gives each word as stored: converted under -u when it holds a byte of
+// 0x80 or more; returns false with the reason set if it cannot be.
+bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        const palavra_lida& w = l.w[i];
+        final[i] = w.bytes;
+        if (!lr.conv || !w.alta || w.tamanho > GUARDADA)
+            continue;
+        if (!converte(*lr.conv, w.bytes, lr.convertida[i])) {
+            lr.motivo = msg::nao_converte();
+            return false;
+        }
+        if (tem_branco(lr.convertida[i])) {
+            lr.motivo = msg::converte_em_palavras();
+            return false;
+        }
+        final[i] = lr.convertida[i];
+    }
+    return true;
+}
+
+std::uint64_t tamanho(const palavra_lida& w, std::string_view final)
+{
+    return w.tamanho > GUARDADA ? w.tamanho : final.size();
+}
+
+void fecha_linha(leitura& lr, linha& l)
+{
+    if (!valido(l.u))
+        lr.lista_utf8 = false;
+    lr.letras += l.u.letras;
+    if (!l.comecou)
+        return;
+    if (l.comentario) {
+        perde(lr, l.numero);
+        return;
+    }
+    if (l.palavras != 2) {
+        lr.motivo = msg::palavras(l.palavras);
+        recusa(lr, l);
+        return;
+    }
+    if (lr.conv && !valido(l.u)) {
+        ++lr.nao_utf8;
+        lr.motivo = msg::nao_utf8();
+        recusa(lr, l);
+        return;
+    }
+    std::string_view final[2];
+    if (!prepara_palavras(lr, l, final)) {
+        recusa(lr, l);
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::uint64_t n = tamanho(l.w[i], final[i]);
+        if (n > PALAVRA_MAX) {
+            lr.motivo = msg::longa(i == 0, n);
+            recusa(lr, l);
+            return;
+        }
+    }
+    tipo_elem e{};
+    std::memcpy(e.chave, final[0].data(), final[0].size());
+    std::memcpy(e.informacao, final[1].data(), final[1].size());
+    if (insert(e, lr.mapa)) {
+        ++lr.r.entradas;
+        return;
+    }
+    // The first of a repeated key stays; the report says what it holds, in
+    // the list's encoding.
+    if (lr.r.ignoradas < MOSTRADAS) {
+        auto antes = search(e.chave, lr.mapa);
+        std::string informacao;
+        if (lr.conv)
+            latin1_para_utf8(antes->informacao, informacao);
+        else
+            informacao = antes->informacao;
+        lr.motivo = msg::repetida(informacao);
+    }
+    recusa(lr, l);
+}
+
+// Reads into buf until it holds at least minimo bytes or the list ends;
+// returns how many it holds, or -1 with errno set.
+ssize_t le(int fd, char* buf, std::size_t tamanho, std::size_t minimo)
+{
+    std::size_t n = 0;
+    while (n < minimo) {
+        ssize_t r = ::read(fd, buf + n, tamanho - n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        n += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
+void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
+                   relato_lista& r)
+{
+    static char buf[1 << 16];
+    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}};
+    static linha l;
+    l = linha{};
+    struct stat st;
+    std::uint64_t total = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::uint64_t lidos = 0;
+
+    // The first bytes tell the encoding: enough of them are read to see it.
+    ssize_t n = le(fd, buf, sizeof buf, 4);
+    std::size_t pula = 0;
+    if (n > 0) {
+        switch (examina_inicio(buf, static_cast<std::size_t>(n))) {
+        case inicio::utf16:
+            msg::lista_utf16(nome);
+            r.falhou = true;
+            return;
+        case inicio::bom_utf8:
+            pula = TAMANHO_BOM;
+            break;
+        case inicio::texto:
+            break;
+        }
+    }
+    while (n > 0) {
+        lidos += static_cast<std::uint64_t>(n);
+        const char* p = buf + pula;
+        const char* fim = buf + n;
+        pula = 0;
+        while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fim - p)))) {
+            alimenta(l, p, nl);
+            fecha_linha(lr, l);
+            recomeca(l);
+            p = nl + 1;
+        }
+        alimenta(l, p, fim);
+        progresso(nome, l.numero - 1, lidos, total);
+        n = le(fd, buf, sizeof buf, 1);
+    }
+    if (n < 0) {
+        msg::erro_de_leitura(nome, l.numero, errno);
+        r.falhou = true;
+    } else if (!l.vazia) {
+        fecha_linha(lr, l);  // the last line, without its line feed
+    }
+
+    if (lr.nao_utf8 > 0)
+        msg::dica_sem_u(nome, lr.nao_utf8);
+    else if (!conv && lr.lista_utf8 && lr.letras > 0)
+        msg::dica_com_u(nome);
+    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS));
+    if (!r.falhou && r.entradas == 0 && r.ignoradas > 0) {
+        msg::nada_carregado(nome);
+        r.falhou = true;
+    }
+}
