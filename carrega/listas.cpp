@@ -21,10 +21,17 @@ constexpr std::size_t CITACAO = 100;
 constexpr std::size_t GUARDADA = 1024;
 // Line numbers kept for the refusal of a save over the list.
 constexpr std::size_t PERDIDAS = 20;
+// Good lines held back to walk the map ahead for their keys all at once,
+// as the dialogue does for the commands it has at hand, once the map has
+// outgrown the cache; and how many lines go without after most walks were
+// given up as too deep (a list in key order, a chain).
+constexpr int LOTE = 16;
+constexpr int PAUSA = 4096;
 
+// The program's blanks: space, \t, \n, \v, \f, \r and NUL.
 bool branco(unsigned char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
+    return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0');
 }
 
 struct palavra_lida {
@@ -73,54 +80,65 @@ void cita(linha& l, const char* p, std::size_t n)
     l.citacao.append(p, n);
 }
 
-// Takes the bytes [p, fim) of the line, with no line feed among them.
-void alimenta(linha& l, const char* p, const char* fim)
+// Feeds the bytes [p, fim) to the line's UTF-8 check: only those of 0x80
+// or more, or any while a character is still open.
+void confere_utf8(linha& l, const char* p, const char* fim)
 {
-    if (p < fim)
-        l.vazia = false;
-    while (p < fim) {
+    for (; p < fim; ++p) {
         auto c = static_cast<unsigned char>(*p);
         if (c >= 0x80 || l.u.faltam > 0)
             le_byte(l.u, c);
-        if (branco(c)) {
-            l.em_palavra = false;
-            if (l.comecou && !l.comentario && !l.cortada)
-                cita(l, p, 1);
+    }
+}
+
+// Takes the bytes [p, fim) of the line, with no line feed among them.
+void alimenta(linha& l, const char* p, const char* fim)
+{
+    if (p == fim)
+        return;
+    l.vazia = false;
+    if (!l.comecou) {
+        // Blanks are ASCII, and nothing came before them to leave a
+        // character open.
+        while (p < fim && branco(static_cast<unsigned char>(*p)))
             ++p;
-            continue;
-        }
-        if (!l.comecou) {
-            l.comecou = true;
-            l.comentario = c == '#';
-        }
-        if (l.comentario) {
-            // Only its encoding still matters, for the hint on -u.
-            for (++p; p < fim; ++p)
-                if (static_cast<unsigned char>(*p) >= 0x80 || l.u.faltam > 0)
-                    le_byte(l.u, static_cast<unsigned char>(*p));
+        if (p == fim)
             return;
+        l.comecou = true;
+        l.comentario = *p == '#';
+    }
+    if (!l.cortada)
+        cita(l, p, static_cast<std::size_t>(fim - p));
+    if (l.comentario) {
+        // Only its encoding still matters, for the hint on -u.
+        confere_utf8(l, p, fim);
+        return;
+    }
+    while (p < fim) {
+        const char* q = p;
+        if (branco(static_cast<unsigned char>(*p))) {
+            while (q < fim && branco(static_cast<unsigned char>(*q)))
+                ++q;
+            confere_utf8(l, p, q);
+            l.em_palavra = false;
+            p = q;
+            continue;
         }
         if (!l.em_palavra) {
             l.em_palavra = true;
             ++l.palavras;
         }
         // The rest of the word in this piece, at once.
-        const char* q = p;
         bool alta = false;
         while (q < fim && !branco(static_cast<unsigned char>(*q))) {
             auto d = static_cast<unsigned char>(*q);
-            if (d >= 0x80) {
-                alta = true;
-                if (q != p)
-                    le_byte(l.u, d);
-            } else if (l.u.faltam > 0 && q != p) {
+            if (d >= 0x80 || l.u.faltam > 0) {
+                alta = alta || d >= 0x80;
                 le_byte(l.u, d);
             }
             ++q;
         }
         auto n = static_cast<std::size_t>(q - p);
-        if (!l.cortada)
-            cita(l, p, n);
         if (l.palavras <= 2) {
             palavra_lida& w = l.w[l.palavras - 1];
             w.tamanho += n;
@@ -131,6 +149,14 @@ void alimenta(linha& l, const char* p, const char* fim)
         p = q;
     }
 }
+
+// A good line held back, and what its report needs if its key is taken.
+struct pendente {
+    tipo_elem e;
+    std::uint64_t numero;
+    std::string citacao;
+    bool cortada;
+};
 
 struct leitura {
     const char* nome;
@@ -143,6 +169,9 @@ struct leitura {
     std::uint64_t letras = 0;    // characters of more than one byte
     std::string convertida[2];
     std::string motivo;
+    pendente lote[LOTE];
+    int pendentes = 0;
+    int pausa = 0;  // lines still stored without a walk ahead
 };
 
 void perde(leitura& lr, std::uint64_t numero)
@@ -156,10 +185,10 @@ void perde(leitura& lr, std::uint64_t numero)
 
 // The quoted line as it stands, trailing blanks off, and any other control
 // byte shown as ?, so that the report stays one line on the screen.
-std::string citacao(const linha& l)
+std::string citacao(const std::string& bruta, bool cortada)
 {
-    std::string s = l.citacao;
-    if (!l.cortada)
+    std::string s = bruta;
+    if (!cortada)
         while (!s.empty() && branco(static_cast<unsigned char>(s.back())))
             s.pop_back();
     else
@@ -171,12 +200,68 @@ std::string citacao(const linha& l)
     return s;
 }
 
-void recusa(leitura& lr, const linha& l)
+void recusa(leitura& lr, std::uint64_t numero, const std::string& bruta, bool cortada)
 {
     if (lr.r.ignoradas < MOSTRADAS)
-        msg::linha_ignorada(lr.nome, l.numero, lr.motivo, citacao(l), l.cortada);
+        msg::linha_ignorada(lr.nome, numero, lr.motivo, citacao(bruta, cortada), cortada);
     ++lr.r.ignoradas;
-    perde(lr, l.numero);
+    perde(lr, numero);
+}
+
+// Stores the element of a good line; the first of a repeated key stays, and
+// the report says what it holds, in the list's encoding.
+void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, const std::string& bruta, bool cortada)
+{
+    if (insert(e, lr.mapa)) {
+        ++lr.r.entradas;
+        return;
+    }
+    if (lr.r.ignoradas < MOSTRADAS) {
+        auto antes = search(e.chave, lr.mapa);
+        std::string informacao;
+        if (lr.conv)
+            latin1_para_utf8(antes->informacao, informacao);
+        else
+            informacao = antes->informacao;
+        lr.motivo = msg::repetida(informacao);
+    }
+    recusa(lr, numero, bruta, cortada);
+}
+
+// Stores the lines held back, in their order, after walking ahead for them.
+void descarrega_lote(leitura& lr)
+{
+    if (lr.pendentes == 0)
+        return;
+    const char* chaves[LOTE];
+    for (int i = 0; i < lr.pendentes; ++i)
+        chaves[i] = lr.lote[i].e.chave;
+    if (2 * antecipa(chaves, lr.pendentes, lr.mapa) > lr.pendentes)
+        lr.pausa = PAUSA;
+    for (int i = 0; i < lr.pendentes; ++i) {
+        const pendente& p = lr.lote[i];
+        insere(lr, p.e, p.numero, p.citacao, p.cortada);
+    }
+    lr.pendentes = 0;
+}
+
+// A good line: stored at once while the map fits the cache, else held back.
+void guarda(leitura& lr, const linha& l, const tipo_elem& e)
+{
+    if (lr.pendentes == 0) {
+        bool agora = lr.pausa > 0 ? (--lr.pausa, true) : !vale_antecipar(lr.mapa);
+        if (agora) {
+            insere(lr, e, l.numero, l.citacao, l.cortada);
+            return;
+        }
+    }
+    pendente& p = lr.lote[lr.pendentes++];
+    p.e = e;
+    p.numero = l.numero;
+    p.citacao = l.citacao;
+    p.cortada = l.cortada;
+    if (lr.pendentes == LOTE)
+        descarrega_lote(lr);
 }
 
 bool tem_branco(std::string_view s)
@@ -221,53 +306,42 @@ void fecha_linha(leitura& lr, linha& l)
     lr.letras += l.u.letras;
     if (!l.comecou)
         return;
+    // Whatever is reported or noted now comes after the lines held back.
+    if (l.comentario || l.palavras != 2 || (lr.conv && !valido(l.u)))
+        descarrega_lote(lr);
     if (l.comentario) {
         perde(lr, l.numero);
         return;
     }
     if (l.palavras != 2) {
         lr.motivo = msg::palavras(l.palavras);
-        recusa(lr, l);
+        recusa(lr, l.numero, l.citacao, l.cortada);
         return;
     }
     if (lr.conv && !valido(l.u)) {
         ++lr.nao_utf8;
         lr.motivo = msg::nao_utf8();
-        recusa(lr, l);
+        recusa(lr, l.numero, l.citacao, l.cortada);
         return;
     }
     std::string_view final[2];
-    if (!prepara_palavras(lr, l, final)) {
-        recusa(lr, l);
-        return;
-    }
-    for (int i = 0; i < 2; ++i) {
+    bool boa = prepara_palavras(lr, l, final);
+    for (int i = 0; boa && i < 2; ++i) {
         std::uint64_t n = tamanho(l.w[i], final[i]);
         if (n > PALAVRA_MAX) {
             lr.motivo = msg::longa(i == 0, n);
-            recusa(lr, l);
-            return;
+            boa = false;
         }
+    }
+    if (!boa) {
+        descarrega_lote(lr);
+        recusa(lr, l.numero, l.citacao, l.cortada);
+        return;
     }
     tipo_elem e{};
     std::memcpy(e.chave, final[0].data(), final[0].size());
     std::memcpy(e.informacao, final[1].data(), final[1].size());
-    if (insert(e, lr.mapa)) {
-        ++lr.r.entradas;
-        return;
-    }
-    // The first of a repeated key stays; the report says what it holds, in
-    // the list's encoding.
-    if (lr.r.ignoradas < MOSTRADAS) {
-        auto antes = search(e.chave, lr.mapa);
-        std::string informacao;
-        if (lr.conv)
-            latin1_para_utf8(antes->informacao, informacao);
-        else
-            informacao = antes->informacao;
-        lr.motivo = msg::repetida(informacao);
-    }
-    recusa(lr, l);
+    guarda(lr, l, e);
 }
 
 // Reads into buf until it holds at least minimo bytes or the list ends;
@@ -294,7 +368,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}};
+    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}, {}, 0, 0};
     static linha l;
     l = linha{};
     struct stat st;
@@ -338,6 +412,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     } else if (!l.vazia) {
         fecha_linha(lr, l);  // the last line, without its line feed
     }
+    descarrega_lote(lr);
 
     if (lr.nao_utf8 > 0)
         msg::dica_sem_u(nome, lr.nao_utf8);

@@ -253,8 +253,11 @@ void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas
               std::uint64_t total)
 {
     std::string numeros;
-    for (std::uint64_t n : linhas)
-        numeros += (numeros.empty() ? "" : ", ") + milhares(n);
+    for (std::uint64_t n : linhas) {
+        if (!numeros.empty())
+            numeros += ", ";
+        numeros += milhares(n);
+    }
     if (total > linhas.size())
         numeros += " e mais " + milhares(total - linhas.size());
     avisa(arquivo, ": -s gravaria sobre esta lista sem ",

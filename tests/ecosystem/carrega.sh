@@ -171,6 +171,27 @@ confere_erros "$c: um: 1 entrada
 $c: dois:2: chave repetida, fica a primeira (felino)$i: gato bichano
 $c: dois: 1 entrada, 1 linha ignorada"
 
+# A list large enough for the loader to walk the map ahead for several keys
+# at once before storing them, with a repeated key, a refused line and a
+# comment among them: the same map, the reports in the list's order.
+caso=grande
+awk 'BEGIN {
+    for (i = 0; i < 100000; i++) {
+        if (i == 60000) print "k000000 outra"
+        if (i == 70000) print "sozinha"
+        if (i == 90000) print "# comentario"
+        printf "k%06d i%d\n", (i * 7919) % 100000, i
+    }
+}' >grande
+awk '!/^#/ && NF == 2 && !visto[$1]++ { printf "1 %s %s\n", $2, $1 }' grande >grande.script
+esperada "$(cat grande.script)"
+printf '5\n0\n' | "$carrega" grande >saida 2>erros
+cmp -s saida esperada || falha "the dialogue is not that of the list's insertions"
+confere_erros "$c: grande:60001: chave repetida, fica a primeira (i0)$i: k000000 outra
+$c: grande:70002: 1 palavra, $duas$i: sozinha
+$c: grande: 100 000 entradas, 2 linhas ignoradas"
+rm grande grande.script
+
 # What stops the loader with status 2 before the dialogue: standard output
 # stays empty, and standard error ends with the line given.
 mkdir pasta

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""What a load costs: dicionario-carrega reading a list of N lines, against
+the same N insertions piped into dicionario as a script, its output thrown
+away.  The loader must cost less at every size: it inserts the same keys in
+the same order into the same map, and writes no dialogue for them.
+
+usage: carga.py BUILD_DIR [--saida ARQUIVO] [--repeticoes R] [--tamanhos N,...]
+
+BUILD_DIR holds both programs, built optimized (build/release after
+`cmake --preset release && cmake --build --preset release`).  Each run's
+time is the best of R; the lists are keys in random order and in key order
+(a chain, placed through the tree's fingers), made by a fixed rng semente.
+The table goes to standard output and to ARQUIVO (bench/results/carga.md).
+"""
+
+import argparse
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+SEMENTE = 14
+
+
+# GNU time reports the peak resident memory of the program itself; a child's
+# own figure would start from this interpreter's, which forked it.
+TEMPO = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
+def mede(argv, entrada, pasta):
+    """Runs argv once with entrada as standard input and its output thrown
+    away; returns (wall seconds, user+system seconds, peak RSS in MiB or
+    None)."""
+    memoria = os.path.join(pasta, "memoria")
+    prefixo = [TEMPO, "-f", "%M", "-o", memoria] if TEMPO else []
+    with open(entrada, "rb") as f, open(os.devnull, "wb") as nada:
+        t0 = time.perf_counter()
+        p = subprocess.Popen(prefixo + argv, stdin=f, stdout=nada, stderr=nada)
+        _, status, uso = os.wait4(p.pid, 0)
+        t1 = time.perf_counter()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    mib = None
+    if TEMPO:
+        with open(memoria) as m:
+            mib = int(m.read().split()[-1]) / 1024
+    return t1 - t0, uso.ru_utime + uso.ru_stime, mib
+
+
+def melhor(argv, entrada, pasta, repeticoes):
+    medidas = [mede(argv, entrada, pasta) for _ in range(repeticoes)]
+    mib = [m[2] for m in medidas if m[2] is not None]
+    return min(m[0] for m in medidas), min(m[1] for m in medidas), max(mib) if mib else None
+
+
+def mib(x):
+    return "-" if x is None else "%.1f" % x
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--saida", default=os.path.join(os.path.dirname(__file__), "results", "carga.md"))
+    ap.add_argument("--repeticoes", type=int, default=5)
+    ap.add_argument("--tamanhos", default="10000,100000,1000000")
+    a = ap.parse_args()
+    prog = os.path.join(a.build, "dicionario")
+    carrega = os.path.join(a.build, "dicionario-carrega")
+    for exe in (prog, carrega):
+        if not os.access(exe, os.X_OK):
+            sys.exit("no %s: build the release preset first" % exe)
+
+    linhas = [
+        "| order | N | loader s | program s | ratio | loader CPU s | program CPU s | loader MiB | program MiB |",
+        "|---|---|---|---|---|---|---|---|---|",
+    ]
+    print("\n".join(linhas), flush=True)
+    with tempfile.TemporaryDirectory() as pasta:
+        lista = os.path.join(pasta, "lista")
+        script = os.path.join(pasta, "script")
+        vazia = os.path.join(pasta, "vazia")
+        open(vazia, "wb").close()
+        for ordem in ("random", "sorted"):
+            for n in (int(t) for t in a.tamanhos.split(",")):
+                chaves = ["k%08d" % i for i in range(n)]
+                if ordem == "random":
+                    random.Random(SEMENTE).shuffle(chaves)
+                with open(lista, "w") as f:
+                    f.writelines("%s i%d\n" % (k, i) for i, k in enumerate(chaves))
+                with open(script, "w") as f:
+                    f.writelines("1\ni%d\n%s\n" % (i, k) for i, k in enumerate(chaves))
+                # Both end at the end of their input, right after the load;
+                # the runs alternate, so that a busy moment hits both.
+                c, p = [], []
+                for _ in range(a.repeticoes):
+                    c.append(melhor([carrega, lista], vazia, pasta, 1))
+                    p.append(melhor([prog], script, pasta, 1))
+                c = [min(x[k] for x in c) for k in (0, 1)] + [c[0][2]]
+                p = [min(x[k] for x in p) for k in (0, 1)] + [p[0][2]]
+                linha = "| %s | %d | %.3f | %.3f | %.2f | %.3f | %.3f | %s | %s |" % (
+                    ordem, n, c[0], p[0], c[0] / p[0], c[1], p[1], mib(c[2]), mib(p[2]))
+                linhas.append(linha)
+                print(linha, flush=True)
+    with open(a.saida, "w") as f:
+        f.write(
+            "# Loading a list against piping its insertions into the program\n\n"
+            "Made by `bench/carga.py`: wall and CPU time, best of %d runs, and peak\n"
+            "resident memory; the loader reads a list of N lines `chave informacao`,\n"
+            "the program the script of the same N insertions (option 1, the\n"
+            "information, the key), its output thrown away.  Ratio: loader over\n"
+            "program, wall time.\n\n" % a.repeticoes)
+        f.write("\n".join(linhas) + "\n")
+
+
+if __name__ == "__main__":
+    main()
