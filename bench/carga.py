@@ -110,7 +110,12 @@ def main():
             "resident memory; the loader reads a list of N lines `chave informacao`,\n"
             "the program the script of the same N insertions (option 1, the\n"
             "information, the key), its output thrown away.  Ratio: loader over\n"
-            "program, wall time.\n\n" % a.repeticoes)
+            "program, wall time.  Both do the same work on the tree (the same\n"
+            "insertions, walked ahead for in groups of sixteen once the tree\n"
+            "outgrows the cache, then the teardown), which is most of either's\n"
+            "time; the loader saves the dialogue's reading and writing, a tenth\n"
+            "or so of the program's time with its output thrown away, and far more\n"
+            "with its output on a terminal.\n\n" % a.repeticoes)
         f.write("\n".join(linhas) + "\n")
 
 
