@@ -7,27 +7,10 @@
 # by the same insertions in the same order.  Then the statuses, the options,
 # signals during a load and memory running out.
 # usage: carrega.sh LOADER PROGRAM
-set -u
-carrega=$(realpath "$1")
-prog=$(realpath "$2")
-trabalho=$(mktemp -d)
-trap 'chmod -R u+w "$trabalho"; rm -rf "$trabalho"' EXIT
-cd "$trabalho" || exit 1
-falhas=0
-falha() {
-    echo "FAIL $caso: $*"
-    falhas=1
-}
-confere_erros() { # expected standard error
-    if [ "$(cat erros)" != "$1" ]; then
-        falha "standard error differs (expected, then got):"
-        diff <(printf '%s\n' "$1") erros
-    fi
-}
+. "$(dirname "$0")/carrega_comum.sh" "$1" "$2"
 
 l29=abcdefghijklmnopqrstuvwxyzabc # 29 bytes
 l30=${l29}d
-c=dicionario-carrega
 i='; linha ignorada'
 duas='esperadas 2 (chave informacao)'
 # Before the first prompt: the banner and the menu, nothing of the load.
@@ -38,9 +21,7 @@ duas='esperadas 2 (chave informacao)'
 # listing and what follows it.
 esperada() {
     printf '%s 5 0\n' "$1" | "$prog" >completa
-    local k
-    k=$(grep -abo 'O nosso Mapa eh o que segue' completa | tail -1 | cut -d: -f1)
-    { cat inicio; tail -c +$((k - 1)) completa; } >esperada
+    { cat inicio; listagem completa; } >esperada
 }
 # script_de ENTRIES: the program's insertions for "chave informacao" lines.
 script_de() {

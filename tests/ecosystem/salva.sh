@@ -5,24 +5,7 @@
 # replaces the file whole or not at all, keeps its permissions, refuses to
 # drop lines the user wrote, and says why it failed, the old file intact.
 # usage: salva.sh LOADER PROGRAM
-set -u
-carrega=$(realpath "$1")
-prog=$(realpath "$2")
-trabalho=$(mktemp -d)
-trap 'chmod -R u+w "$trabalho"; rm -rf "$trabalho"' EXIT
-cd "$trabalho" || exit 1
-falhas=0
-falha() {
-    echo "FAIL $caso: $*"
-    falhas=1
-}
-c=dicionario-carrega
-# listagem FILE: the listing in a dialogue's output, from its heading on.
-listagem() {
-    local k
-    k=$(grep -abo 'O nosso Mapa eh o que segue' "$1" | tail -1 | cut -d: -f1)
-    tail -c +$((k + 1)) "$1"
-}
+. "$(dirname "$0")/carrega_comum.sh" "$1" "$2"
 # roda EXPECTED_STATUS INPUT LOADER-ARGUMENTS...: the loader on INPUT, its
 # output in saida, its standard error in erros.
 roda() {
@@ -48,8 +31,8 @@ caso=ida-e-volta
 printf 'gato felino\ncao canino\nvaca bovino\n' >g
 mudancas='1 ovino ovelha 2 cao 4 gato bichano 1 equino cavalo'
 roda 0 "$mudancas 0" -s g g
-[ "$(cat erros)" = "$c: g: 3 entradas
-$c: g: 4 entradas salvas" ] || falha "stderr: $(cat erros)"
+confere_erros "$c: g: 3 entradas
+$c: g: 4 entradas salvas"
 conteudo g 'cavalo equino\ngato bichano\novelha ovino\nvaca bovino\n'
 printf '1 felino gato 1 canino cao 1 bovino vaca %s 5 0' "$mudancas" | "$prog" >programa
 roda 0 '5 0' g
@@ -75,8 +58,8 @@ conteudo novo 'gato felino\n'
 [ "$(stat -c %a novo)" = 640 ] || falha "mode $(stat -c %a novo), expected 640 under umask 027"
 chmod 604 novo
 roda 0 '1 canino cao 0' -s novo
-[ "$(cat erros)" = "$c: novo: 1 entrada
-$c: novo: 2 entradas salvas" ] || falha "stderr: $(cat erros)"
+confere_erros "$c: novo: 1 entrada
+$c: novo: 2 entradas salvas"
 conteudo novo 'cao canino\ngato felino\n'
 [ "$(stat -c %a novo)" = 604 ] || falha "mode $(stat -c %a novo), expected 604 kept"
 # Through a link, the file it names is replaced, and the link stays.
@@ -104,7 +87,7 @@ caso=alvos
 while IFS='|' read -r caso alvo mensagem; do
     roda 2 0 -s "$alvo" g
     [ -s saida ] && falha "the dialogue started"
-    [ "$(cat erros)" = "$mensagem" ] || falha "stderr: $(cat erros)"
+    confere_erros "$mensagem"
 done <<EOF
 pasta|pasta|$c: pasta: e uma pasta; -s pede um arquivo
 dispositivo|/dev/null|$c: /dev/null: nao e um arquivo comum; -s so grava sobre um arquivo comum
@@ -164,9 +147,9 @@ cp g g.antes
 printf '1 x y 0\n' | "$carrega" -s g g >/dev/full 2>erros
 status=$?
 [ "$status" = 1 ] || falha "exit status $status"
-[ "$(cat erros)" = "$c: g: 4 entradas
+confere_erros "$c: g: 4 entradas
 dicionario: erro de escrita na saida padrao
-$c: g: nada salvo, pois o dialogo terminou com erro" ] || falha "stderr: $(cat erros)"
+$c: g: nada salvo, pois o dialogo terminou com erro"
 cmp -s g g.antes || falha "the file changed"
 
 [ "$falhas" = 0 ] && echo ok
