@@ -10,6 +10,7 @@ BUILD_DIR holds both programs, built optimized (build/release after
 `cmake --preset release && cmake --build --preset release`).  Each run's
 time is the best of R; the lists are keys in random order and in key order
 (a chain, placed through the tree's fingers), made by a fixed rng semente.
+Instructions are counted under valgrind, where it is installed.
 The table goes to standard output and to ARQUIVO (bench/results/carga.md).
 """
 
@@ -59,6 +60,27 @@ def mib(x):
     return "-" if x is None else "%.1f" % x
 
 
+VALGRIND = "/usr/bin/valgrind" if os.access("/usr/bin/valgrind", os.X_OK) else None
+
+
+def instrucoes(argv, entrada):
+    """Instructions executed, in millions, as callgrind counts them: a figure
+    that a busy machine does not change.  None without valgrind."""
+    if not VALGRIND:
+        return None
+    with open(entrada, "rb") as f:
+        r = subprocess.run([VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null"] + argv,
+                           stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for linha in r.stderr.splitlines():
+        if "Collected :" in linha:
+            return int(linha.split()[-1]) / 1e6
+    return None
+
+
+def milhoes(x):
+    return "-" if x is None else "%.1f" % x
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -73,8 +95,9 @@ def main():
             sys.exit("no %s: build the release preset first" % exe)
 
     linhas = [
-        "| order | N | loader s | program s | ratio | loader CPU s | program CPU s | loader MiB | program MiB |",
-        "|---|---|---|---|---|---|---|---|---|",
+        "| order | N | loader s | program s | ratio | loader CPU s | program CPU s"
+        " | loader Minstr | program Minstr | loader MiB | program MiB |",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     print("\n".join(linhas), flush=True)
     with tempfile.TemporaryDirectory() as pasta:
@@ -99,15 +122,19 @@ def main():
                     p.append(melhor([prog], script, pasta, 1))
                 c = [min(x[k] for x in c) for k in (0, 1)] + [c[0][2]]
                 p = [min(x[k] for x in p) for k in (0, 1)] + [p[0][2]]
-                linha = "| %s | %d | %.3f | %.3f | %.2f | %.3f | %.3f | %s | %s |" % (
-                    ordem, n, c[0], p[0], c[0] / p[0], c[1], p[1], mib(c[2]), mib(p[2]))
+                ic = instrucoes([carrega, lista], vazia)
+                ip = instrucoes([prog], script)
+                linha = "| %s | %d | %.3f | %.3f | %.2f | %.3f | %.3f | %s | %s | %s | %s |" % (
+                    ordem, n, c[0], p[0], c[0] / p[0], c[1], p[1], milhoes(ic), milhoes(ip),
+                    mib(c[2]), mib(p[2]))
                 linhas.append(linha)
                 print(linha, flush=True)
     with open(a.saida, "w") as f:
         f.write(
             "# Loading a list against piping its insertions into the program\n\n"
-            "Made by `bench/carga.py`: wall and CPU time, best of %d runs, and peak\n"
-            "resident memory; the loader reads a list of N lines `chave informacao`,\n"
+            "Made by `bench/carga.py`: wall and CPU time, best of %d runs, the\n"
+            "instructions run (callgrind's count, which a busy machine does not\n"
+            "change) and peak resident memory; the loader reads a list of N lines `chave informacao`,\n"
             "the program the script of the same N insertions (option 1, the\n"
             "information, the key), its output thrown away.  Ratio: loader over\n"
             "program, wall time.  Both do the same work on the tree (the same\n"
