@@ -14,24 +14,22 @@ pedido errada(std::string_view opcao)
     return pedido::erro;
 }
 
-// Takes the file of -s: the rest of the word, else the next argument.
-bool arquivo(opcoes& o, const char* resto, int& i, int argc, char** argv, std::string_view opcao)
+// Takes the file of -s: valor, else the next argument if valor is null.
+bool arquivo(opcoes& o, const char* valor, int& i, int argc, char** argv, std::string_view opcao)
 {
     if (o.salva) {
         msg::salva_repetida();
         msg::uso();
         return false;
     }
-    if (*resto) {
-        o.salva = resto;
-        return true;
-    }
-    if (i + 1 >= argc) {
+    if (!valor && i + 1 < argc)
+        valor = argv[++i];
+    if (!valor || !*valor) {
         msg::falta_arquivo(opcao);
         msg::uso();
         return false;
     }
-    o.salva = argv[++i];
+    o.salva = valor;
     return true;
 }
 
@@ -54,17 +52,10 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
                 ajuda = true;
             else if (a == "--descarta")
                 o.descarta = true;
-            else if (a == "--salva") {
-                if (!arquivo(o, "", i, argc, argv, a))
+            else if (a == "--salva" || a.starts_with("--salva=")) {
+                const char* valor = a.size() > 7 ? argv[i] + 8 : nullptr;
+                if (!arquivo(o, valor, i, argc, argv, "--salva"))
                     return pedido::erro;
-            } else if (a.substr(0, 8) == "--salva=") {
-                if (!arquivo(o, argv[i] + 8, i, argc, argv, "--salva"))
-                    return pedido::erro;
-                if (!*o.salva) {
-                    msg::falta_arquivo("--salva");
-                    msg::uso();
-                    return pedido::erro;
-                }
             } else {
                 return errada(a);
             }
@@ -76,7 +67,7 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
                 } else if (*c == 'h') {
                     ajuda = true;
                 } else if (*c == 's') {
-                    if (!arquivo(o, c + 1, i, argc, argv, "-s"))
+                    if (!arquivo(o, c[1] ? c + 1 : nullptr, i, argc, argv, "-s"))
                         return pedido::erro;
                     break;
                 } else {
