@@ -72,8 +72,9 @@ void fecha_conversor(conversor& c)
 
 bool converte(conversor& c, std::string_view palavra, std::string& destino)
 {
-    // A spelling is seldom more than a few letters a character.
-    destino.resize(4 * palavra.size() + 8);
+    // A spelling is seldom more than a few letters a character; one that
+    // overflows this room is too long for a word anyway, and is given cut.
+    destino.resize(4 * palavra.size() + 32);
     char* de = const_cast<char*>(palavra.data());  // iconv's type; never written
     std::size_t falta_ler = palavra.size();
     char* para = destino.data();
@@ -81,7 +82,7 @@ bool converte(conversor& c, std::string_view palavra, std::string& destino)
     iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
     std::size_t r = iconv(c.cd, &de, &falta_ler, &para, &cabe);
     destino.resize(destino.size() - cabe);
-    return r != static_cast<std::size_t>(-1) && falta_ler == 0;
+    return r != static_cast<std::size_t>(-1) ? falta_ler == 0 : errno == E2BIG;
 }
 
 void latin1_para_utf8(std::string_view texto, std::string& destino)

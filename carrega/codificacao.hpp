@@ -40,8 +40,9 @@ struct conversor {
 // Opens the conversion; returns false, errno set, if the system has none.
 bool abre_conversor(conversor& c);
 void fecha_conversor(conversor& c);
-// Replaces destino with the conversion of a word of valid UTF-8; returns
-// false if iconv refuses it.
+// Replaces destino with the conversion of a word of valid UTF-8, or with
+// more than 29 bytes of it when it is longer; returns false if iconv
+// refuses it.
 bool converte(conversor& c, std::string_view palavra, std::string& destino);
 
 // Appends the ISO-8859-1 text to destino as UTF-8.

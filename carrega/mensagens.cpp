@@ -82,6 +82,10 @@ std::string motivo(int erro)
         return "e uma pasta";
     case ENOTDIR:
         return "um nome do caminho nao e uma pasta";
+    case ELOOP:
+        return "links simbolicos em laco";
+    case ENAMETOOLONG:
+        return "nome longo demais";
     case EIO:
         return "erro de entrada e saida";
     case ENOMEM:

@@ -119,6 +119,11 @@ caso utf8-29-letras "$(printf '\303\247%.0s' {1..29}) cheia\n$(printf '\303\247%
     "$(printf '\347%.0s' {1..29}) cheia" \
     "$c: lista:2: chave com 30 bytes, mais de 29$i: $(printf 'ç%.0s' {1..30}) demais
 $c: lista: 1 entrada, 1 linha ignorada" --utf8
+# The limit holds after the conversion: ten euro signs spell 30 letters.
+caso utf8-soletrada-longa "$(printf '\342\202\254%.0s' {1..10}) dez\n$(printf '\342\202\254%.0s' {1..9}) nove\n" \
+    "$(printf 'EUR%.0s' {1..9}) nove" \
+    "$c: lista:1: chave com 30 bytes, mais de 29$i: €€€€€€€€€€ dez
+$c: lista: 1 entrada, 1 linha ignorada" -u
 # UTF-8 without -u: loaded as bytes, with one hint.
 caso utf8-sem-u 'p\303\243o trigo\nma\303\247\303\243 fruta\n' \
     "p$(printf '\303\243')o trigo
@@ -176,6 +181,7 @@ rm grande grande.script
 # What stops the loader with status 2 before the dialogue: standard output
 # stays empty, and standard error ends with the line given.
 mkdir pasta
+ln -s laco laco
 printf 'gato felino bichano\ncao\n' >nada-carrega
 printf '\377\376g\0a\0t\0o\0' >utf16le
 printf '\376\377\0g\0a\0t\0o' >utf16be
@@ -189,6 +195,7 @@ while IFS='|' read -r caso argumentos mensagem; do
 done <<EOF
 ausente|um ausente|$c: ausente: nao existe
 pasta|pasta|$c: pasta: e uma pasta, nao uma lista
+ilegivel|laco um|$c: laco: nao pode ser lida: links simbolicos em laco
 nada-carrega|um nada-carrega|$c: nada-carrega: nenhuma linha pode ser carregada; o dicionario nao comeca
 utf16le|utf16le|$c: utf16le: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u
 utf16be|-u utf16be|$c: utf16be: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u
