@@ -212,13 +212,28 @@ caso=ajuda
 "$carrega" um -h >saida 2>erros
 [ $? = 0 ] && [ ! -s erros ] && grep -q '^  -s, --salva ARQUIVO' saida || falha "-h: $(cat saida erros)"
 
-# The exit status is the dialogue's: 1 when its output cannot be written.
-caso=saida-cheia
-printf '0\n' | "$carrega" um >/dev/full 2>erros
-status=$?
-[ "$status" = 1 ] || falha "exit status $status, expected the program's 1"
-confere_erros "$c: um: 1 entrada
+# The exit status is the dialogue's: 1 when its output cannot be written,
+# on a full device or closed.
+for caso in saida-cheia saida-fechada; do
+    if [ $caso = saida-cheia ]; then
+        printf '0\n' | "$carrega" um >/dev/full 2>erros
+    else
+        printf '0\n' | "$carrega" um >&- 2>erros
+    fi
+    status=$?
+    [ "$status" = 1 ] || falha "exit status $status, expected the program's 1"
+    confere_erros "$c: um: 1 entrada
 dicionario: erro de escrita na saida padrao"
+done
+
+# A reader that goes away: SIGPIPE ends the loader as it ends the program,
+# with nothing on standard error past the load's summary.
+caso=leitor-some
+for n in $(seq 3000); do printf '5\n'; done >listagens
+"$carrega" um <listagens 2>erros | head -c 10 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" = 141 ] || falha "exit status $status, expected 141 (SIGPIPE)"
+confere_erros "$c: um: 1 entrada"
 
 # A closed standard input is an empty one: the load, then the end of input.
 caso=entrada-fechada
