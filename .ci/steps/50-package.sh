@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 apt update
 apt install -y --no-install-recommends \
-    cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian
+    cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian strace
 # Debian 12 ships luit both alone and inside x11-utils, and the two packages
 # exclude each other: take whichever is here, else the package of its own
 # (the only one on later releases).

@@ -141,6 +141,29 @@ else
     echo "skipped: a full device (no mount namespace here)"
 fi
 
+# A signal during the save: the temporary file goes, the old file stays, and
+# the signal ends the loader.  strace holds the save at its fsync meanwhile.
+caso=sinal-na-gravacao
+if strace -o /dev/null true 2>/dev/null; then
+    cp g g.antes
+    strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
+        "$carrega" -s g g </dev/null >/dev/null 2>erros &
+    rastreador=$!
+    for _ in $(seq 100); do
+        [ -n "$(find . -name '.g.??????')" ] && break
+        sleep 0.1
+    done
+    kill -TERM "$(pgrep -P $rastreador)"
+    wait $rastreador
+    status=$?
+    [ "$status" = 143 ] || falha "exit status $status, expected 143"
+    confere_erros "$c: g: 4 entradas"
+    cmp -s g g.antes || falha "the file changed"
+    nada_sobra
+else
+    echo "skipped: a signal during the save (no strace here)"
+fi
+
 # A dialogue that failed saves nothing.
 caso=dialogo-falhou
 cp g g.antes
