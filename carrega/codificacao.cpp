@@ -1,6 +1,7 @@
 #include "carrega/codificacao.hpp"
 
 #include <cerrno>
+#include <cstdint>
 
 void le_byte(utf8& u, unsigned char c)
 {
@@ -62,7 +63,8 @@ inicio examina_inicio(const char* p, std::size_t n)
 bool abre_conversor(conversor& c)
 {
     c.cd = iconv_open("ISO-8859-1//TRANSLIT", "UTF-8");
-    return c.cd != reinterpret_cast<iconv_t>(-1);
+    // iconv_open's failure is the pointer (iconv_t)-1.
+    return reinterpret_cast<std::intptr_t>(c.cd) != -1;
 }
 
 void fecha_conversor(conversor& c)

@@ -11,7 +11,7 @@
 // Strict UTF-8 read a byte at a time: no overlong form, no surrogate, nothing
 // past U+10FFFF.
 struct utf8 {
-    int faltam = 0;  // continuation bytes still due
+    int faltam = 0;                              // continuation bytes still due
     unsigned char minimo = 0x80, maximo = 0xBF;  // the range of the next one
     bool invalido = false;
     std::uint64_t letras = 0;  // characters of more than one byte begun

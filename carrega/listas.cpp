@@ -1,6 +1,7 @@
 #include "carrega/listas.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -43,12 +44,12 @@ struct palavra_lida {
 // The line being read, taken piece by piece as the blocks of the list come.
 struct linha {
     std::uint64_t numero = 1;
-    bool vazia = true;  // no byte yet
+    bool vazia = true;     // no byte yet
     bool comecou = false;  // a visible byte was seen
     bool comentario = false;
     bool em_palavra = false;
     std::uint64_t palavras = 0;
-    palavra_lida w[2];
+    std::array<palavra_lida, 2> w;
     std::string citacao;  // from the first visible byte, at most CITACAO
     bool cortada = false;
     utf8 u;
@@ -210,7 +211,8 @@ void recusa(leitura& lr, std::uint64_t numero, const std::string& bruta, bool co
 
 // Stores the element of a good line; the first of a repeated key stays, and
 // the report says what it holds, in the list's encoding.
-void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, const std::string& bruta, bool cortada)
+void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, const std::string& bruta,
+            bool cortada)
 {
     if (insert(e, lr.mapa)) {
         ++lr.r.entradas;
@@ -372,7 +374,8 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     static linha l;
     l = linha{};
     struct stat st;
-    std::uint64_t total = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::uint64_t total =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t lidos = 0;
 
     // The first bytes tell the encoding: enough of them are read to see it.
@@ -396,7 +399,8 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         const char* p = buf + pula;
         const char* fim = buf + n;
         pula = 0;
-        while (const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fim - p)))) {
+        while (const char* nl = static_cast<const char*>(
+                   std::memchr(p, '\n', static_cast<std::size_t>(fim - p)))) {
             alimenta(l, p, nl);
             fecha_linha(lr, l);
             recomeca(l);

@@ -139,7 +139,8 @@ int main(int argc, char** argv)
     amortece_sinais();
     tipo_mapa* mapa = DefinirMapa();
     const alvo* salvo = o.salva ? &a : nullptr;
-    int status = carrega_listas(o, salvo, o.utf8 ? &c : nullptr, mapa) ? dialogo_e_salva(o, salvo, mapa) : 2;
+    int status =
+        carrega_listas(o, salvo, o.utf8 ? &c : nullptr, mapa) ? dialogo_e_salva(o, salvo, mapa) : 2;
     DestruirMapa(mapa);
     if (o.utf8)
         fecha_conversor(c);

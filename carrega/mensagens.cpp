@@ -178,8 +178,8 @@ std::string palavras(std::uint64_t n)
 
 std::string longa(bool chave, std::uint64_t bytes)
 {
-    return std::string(chave ? "chave" : "informacao") + " com " + milhares(bytes) + " bytes, mais de " +
-           std::to_string(PALAVRA_MAX);
+    return std::string(chave ? "chave" : "informacao") + " com " + milhares(bytes) +
+           " bytes, mais de " + std::to_string(PALAVRA_MAX);
 }
 
 std::string repetida(std::string_view informacao_carregada)
@@ -264,9 +264,8 @@ void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas
     }
     if (total > linhas.size())
         numeros += " e mais " + milhares(total - linhas.size());
-    avisa(arquivo, ": -s gravaria sobre esta lista sem ",
-          total == 1 ? "a linha " : "as linhas ", numeros,
-          " (comentarios ou ignoradas); para gravar assim mesmo, use --descarta");
+    avisa(arquivo, ": -s gravaria sobre esta lista sem ", total == 1 ? "a linha " : "as linhas ",
+          numeros, " (comentarios ou ignoradas); para gravar assim mesmo, use --descarta");
 }
 
 void nao_salvo(std::string_view arquivo, int erro, bool existia)

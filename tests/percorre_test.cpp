@@ -54,8 +54,8 @@ TEST_F(Percorre_, VisitsEveryElementOnceInByteOrder)
     // a key that prefixes another, bytes above 0x7F.
     for (const char* chave : {"m", "c", "x", "a", "e", "d", "z", "y", "ma", "\xE7", "b"})
         insert(elem(chave, "i"), m);
-    EXPECT_EQ(percorre(), (std::vector<std::string>{"a=i", "b=i", "c=i", "d=i", "e=i", "m=i", "ma=i",
-                                                    "x=i", "y=i", "z=i", "\xE7=i"}));
+    EXPECT_EQ(percorre(), (std::vector<std::string>{"a=i", "b=i", "c=i", "d=i", "e=i", "m=i",
+                                                    "ma=i", "x=i", "y=i", "z=i", "\xE7=i"}));
 }
 
 TEST_F(Percorre_, SeesRemovalsAndReplacements)
