@@ -186,9 +186,9 @@ void perde(leitura& lr, std::uint64_t numero)
 
 // The quoted line as it stands, trailing blanks off, and any other control
 // byte shown as ?, so that the report stays one line on the screen.
-std::string citacao(const std::string& bruta, bool cortada)
+std::string citacao(std::string_view bruta, bool cortada)
 {
-    std::string s = bruta;
+    std::string s(bruta);
     if (!cortada)
         while (!s.empty() && branco(static_cast<unsigned char>(s.back())))
             s.pop_back();
@@ -201,7 +201,7 @@ std::string citacao(const std::string& bruta, bool cortada)
     return s;
 }
 
-void recusa(leitura& lr, std::uint64_t numero, const std::string& bruta, bool cortada)
+void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cortada)
 {
     if (lr.r.ignoradas < MOSTRADAS)
         msg::linha_ignorada(lr.nome, numero, lr.motivo, citacao(bruta, cortada), cortada);
@@ -211,7 +211,7 @@ void recusa(leitura& lr, std::uint64_t numero, const std::string& bruta, bool co
 
 // Stores the element of a good line; the first of a repeated key stays, and
 // the report says what it holds, in the list's encoding.
-void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, const std::string& bruta,
+void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
 {
     if (insert(e, lr.mapa)) {
@@ -248,20 +248,21 @@ void descarrega_lote(leitura& lr)
 }
 
 // A good line: stored at once while the map fits the cache, else held back.
-void guarda(leitura& lr, const linha& l, const tipo_elem& e)
+void guarda(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
+            bool cortada)
 {
     if (lr.pendentes == 0) {
         bool agora = lr.pausa > 0 ? (--lr.pausa, true) : !vale_antecipar(lr.mapa);
         if (agora) {
-            insere(lr, e, l.numero, l.citacao, l.cortada);
+            insere(lr, e, numero, bruta, cortada);
             return;
         }
     }
     pendente& p = lr.lote[lr.pendentes++];
     p.e = e;
-    p.numero = l.numero;
-    p.citacao = l.citacao;
-    p.cortada = l.cortada;
+    p.numero = numero;
+    p.citacao = bruta;
+    p.cortada = cortada;
     if (lr.pendentes == LOTE)
         descarrega_lote(lr);
 }
@@ -343,7 +344,55 @@ void fecha_linha(leitura& lr, linha& l)
     tipo_elem e{};
     std::memcpy(e.chave, final[0].data(), final[0].size());
     std::memcpy(e.informacao, final[1].data(), final[1].size());
-    guarda(lr, l, e);
+    guarda(lr, e, l.numero, l.citacao, l.cortada);
+}
+
+// The first blank in [p, fim), or fim; or fim too if a byte of 0x80 or more
+// comes first, with alta set.
+const char* fim_ascii(const char* p, const char* fim, bool& alta)
+{
+    for (; p < fim; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            alta = true;
+            return fim;
+        }
+        if (branco(c))
+            break;
+    }
+    return p;
+}
+
+const char* pula_brancos(const char* p, const char* fim)
+{
+    while (p < fim && branco(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// The common line whole in the block: blank, or two words of ASCII that fit.
+// Returns false, having done nothing, for any other, which the piece by piece
+// reading then takes.
+bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
+{
+    const char* a = pula_brancos(p, fim);
+    if (a == fim)
+        return true;
+    bool alta = false;
+    const char* b = fim_ascii(a, fim, alta);
+    const char* c = pula_brancos(b, fim);
+    const char* d = fim_ascii(c, fim, alta);
+    const char* f = pula_brancos(d, fim);
+    auto n1 = static_cast<std::size_t>(b - a);
+    auto n2 = static_cast<std::size_t>(d - c);
+    if (alta || *a == '#' || c == fim || f != fim || n1 > PALAVRA_MAX || n2 > PALAVRA_MAX)
+        return false;
+    tipo_elem e{};
+    std::memcpy(e.chave, a, n1);
+    std::memcpy(e.informacao, c, n2);
+    auto n = static_cast<std::size_t>(d - a);
+    guarda(lr, e, l.numero, std::string_view(a, std::min(n, CITACAO)), n > CITACAO);
+    return true;
 }
 
 // Reads into buf until it holds at least minimo bytes or the list ends;
@@ -401,9 +450,13 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         pula = 0;
         while (const char* nl = static_cast<const char*>(
                    std::memchr(p, '\n', static_cast<std::size_t>(fim - p)))) {
-            alimenta(l, p, nl);
-            fecha_linha(lr, l);
-            recomeca(l);
+            if (l.vazia && linha_simples(lr, l, p, nl)) {
+                ++l.numero;
+            } else {
+                alimenta(l, p, nl);
+                fecha_linha(lr, l);
+                recomeca(l);
+            }
             p = nl + 1;
         }
         alimenta(l, p, fim);
