@@ -25,35 +25,39 @@ import time
 SEMENTE = 14
 
 
-# GNU time reports the peak resident memory of the program itself; a child's
-# own figure would start from this interpreter's, which forked it.
+def mede(argv, entrada):
+    """Runs argv once with entrada as standard input and its output thrown
+    away, started with posix_spawn so that nothing of this interpreter is
+    copied for it; returns (wall seconds, user+system seconds)."""
+    fd = os.open(entrada, os.O_RDONLY)
+    nada = os.open(os.devnull, os.O_WRONLY)
+    acoes = [(os.POSIX_SPAWN_DUP2, fd, 0), (os.POSIX_SPAWN_DUP2, nada, 1),
+             (os.POSIX_SPAWN_DUP2, nada, 2)]
+    t0 = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=acoes)
+    _, status, uso = os.wait4(pid, 0)
+    t1 = time.perf_counter()
+    os.close(fd)
+    os.close(nada)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    return t1 - t0, uso.ru_utime + uso.ru_stime
+
+
+# GNU time reports the peak resident memory of the program itself.
 TEMPO = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
-def mede(argv, entrada, pasta):
-    """Runs argv once with entrada as standard input and its output thrown
-    away; returns (wall seconds, user+system seconds, peak RSS in MiB or
-    None)."""
-    memoria = os.path.join(pasta, "memoria")
-    prefixo = [TEMPO, "-f", "%M", "-o", memoria] if TEMPO else []
-    with open(entrada, "rb") as f, open(os.devnull, "wb") as nada:
-        t0 = time.perf_counter()
-        p = subprocess.Popen(prefixo + argv, stdin=f, stdout=nada, stderr=nada)
-        _, status, uso = os.wait4(p.pid, 0)
-        t1 = time.perf_counter()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    mib = None
-    if TEMPO:
-        with open(memoria) as m:
-            mib = int(m.read().split()[-1]) / 1024
-    return t1 - t0, uso.ru_utime + uso.ru_stime, mib
-
-
-def melhor(argv, entrada, pasta, repeticoes):
-    medidas = [mede(argv, entrada, pasta) for _ in range(repeticoes)]
-    mib = [m[2] for m in medidas if m[2] is not None]
-    return min(m[0] for m in medidas), min(m[1] for m in medidas), max(mib) if mib else None
+def memoria(argv, entrada, pasta):
+    """Peak resident memory of one run, in MiB, or None without GNU time."""
+    if not TEMPO:
+        return None
+    arquivo = os.path.join(pasta, "memoria")
+    with open(entrada, "rb") as f:
+        subprocess.run([TEMPO, "-f", "%M", "-o", arquivo] + argv, stdin=f,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    with open(arquivo) as m:
+        return int(m.read().split()[-1]) / 1024
 
 
 def mib(x):
@@ -116,12 +120,14 @@ def main():
                     f.writelines("1\ni%d\n%s\n" % (i, k) for i, k in enumerate(chaves))
                 # Both end at the end of their input, right after the load;
                 # the runs alternate, so that a busy moment hits both.
-                c, p = [], []
+                cargas, programas = [], []
                 for _ in range(a.repeticoes):
-                    c.append(melhor([carrega, lista], vazia, pasta, 1))
-                    p.append(melhor([prog], script, pasta, 1))
-                c = [min(x[k] for x in c) for k in (0, 1)] + [c[0][2]]
-                p = [min(x[k] for x in p) for k in (0, 1)] + [p[0][2]]
+                    cargas.append(mede([carrega, lista], vazia))
+                    programas.append(mede([prog], script))
+                c = [min(x[k] for x in cargas) for k in (0, 1)]
+                p = [min(x[k] for x in programas) for k in (0, 1)]
+                c.append(memoria([carrega, lista], vazia, pasta))
+                p.append(memoria([prog], script, pasta))
                 ic = instrucoes([carrega, lista], vazia)
                 ip = instrucoes([prog], script)
                 linha = "| %s | %d | %.3f | %.3f | %.2f | %.3f | %.3f | %s | %s | %s | %s |" % (
@@ -132,7 +138,7 @@ def main():
     with open(a.saida, "w") as f:
         f.write(
             "# Loading a list against piping its insertions into the program\n\n"
-            "Made by `bench/carga.py`: wall and CPU time, best of %d runs, the\n"
+            "Made by `bench/carga.py`: wall and CPU time, best of %d alternating runs, the\n"
             "instructions run (callgrind's count, which a busy machine does not\n"
             "change) and peak resident memory; the loader reads a list of N lines `chave informacao`,\n"
             "the program the script of the same N insertions (option 1, the\n"
