@@ -7,13 +7,7 @@
 # touch.
 include(GNUInstallDirs)
 
-install(TARGETS dicionario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# The word-list loader runs the program beside it: so it lies beside the
-# program in the build folder as well as where it is installed.
-set(DICIONARIO_CARREGA ${PROJECT_SOURCE_DIR}/carrega/dicionario-carrega)
-configure_file(${DICIONARIO_CARREGA} ${PROJECT_BINARY_DIR}/dicionario-carrega COPYONLY)
-install(PROGRAMS ${DICIONARIO_CARREGA} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS dicionario dicionario-carrega RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_program(GZIP_PROGRAM gzip)
 # -n leaves the name and time stamp out, so every build of the same file

@@ -284,16 +284,6 @@ void erro(const char* mensagem)
     (void)w;  // nowhere left to report a failure to report
 }
 
-// Out of memory: no partial change survives, since the process ends here,
-// after handing over the dialogue written so far.
-[[noreturn]] void sem_memoria()
-{
-    if (saida_corrente && saida_corrente->fd >= 0)
-        descarrega(*saida_corrente);
-    erro(ERRO_MEMORIA);
-    std::_Exit(1);
-}
-
 // While a dialogue runs, memory that cannot be obtained ends it through
 // sem_memoria, and the tree's listing writes to the dialogue's output; both
 // are put back as they were when it ends.
@@ -315,6 +305,16 @@ struct amparo {
 };
 
 }  // namespace
+
+// Out of memory: no partial change survives, since the process ends here,
+// after handing over the dialogue written so far.
+void sem_memoria()
+{
+    if (saida_corrente && saida_corrente->fd >= 0)
+        descarrega(*saida_corrente);
+    erro(ERRO_MEMORIA);
+    std::_Exit(1);
+}
 
 int dialogo_com_agenda(entrada& in, saida& out, tipo_mapa* mapa, antevisao_agenda& agenda)
 {

@@ -22,3 +22,8 @@ int dialogo(entrada& in, saida& out, antevisao modo = antevisao::automatica);
 // The same dialogue over a map that the caller made and still owns, so that
 // a test can inspect the map afterwards; the map is not released.
 int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo = antevisao::automatica);
+
+// Ends the process as the dialogue does when memory runs out: the output of a
+// running dialogue written out, the reason on standard error, status 1.  It is
+// the dialogue's new-handler, and fit to be a caller's outside a dialogue.
+[[noreturn]] void sem_memoria();

@@ -48,6 +48,11 @@ void Imprime(tipo_mapa* m)
     ImprimeArvore(m->arvore);
 }
 
+void Percorre(void (*visita)(const tipo_elem&, void*), void* dados, tipo_mapa* m)
+{
+    PercorreArvore(m->arvore, visita, dados);
+}
+
 int antevisao_caminhos(const char* const chaves[], int n, tipo_mapa* m)
 {
     return antevisao_caminhos(m->arvore, chaves, n);

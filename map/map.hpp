@@ -32,6 +32,10 @@ int replace(tipo_elem e, tipo_mapa* m);
 std::unique_ptr<tipo_elem> Remove(const char* chave, tipo_mapa* m);
 // Writes every element in ascending key order, as the tree's listing does.
 void Imprime(tipo_mapa* m);
+// Calls visita(element, dados) once for every element, in ascending key
+// order, and for none on an empty map; the element is the map's own, valid
+// only during the call, and the map must not change until Percorre returns.
+void Percorre(void (*visita)(const tipo_elem&, void*), void* dados, tipo_mapa* m);
 
 // Warms the cache along the walks for the n keys, so that the operations on
 // them that follow find their nodes at hand; changes nothing, and returns how

@@ -399,21 +399,17 @@ void visit(tipo_arvore* t, tipo_no* n)
     escreve_literal(s, ") \n ");
 }
 
-void InOrder(tipo_arvore* t, tipo_no* n)
+// In-order without a stack: go to the leftmost node, then from each node to
+// its successor, through the right subtree or up the parent links, never
+// leaving the subtree of n.
+template <class Visita>
+static void em_ordem(tipo_no* n, Visita&& visita)
 {
-    if (!n || isEmpty(t))
-        return;
-    // One sink for the whole walk, so that outside a dialogue the listing
-    // goes out in big writes, not one per entry.
-    saida_da_listagem fora_do_dialogo;
-    // In-order without a stack: go to the leftmost node, then from each node
-    // to its successor, through the right subtree or up the parent links,
-    // never leaving the subtree of n.
     tipo_no* cur = n;
     while (cur->esq)
         cur = cur->esq;
     for (;;) {
-        visit(t, cur);
+        visita(cur);
         if (cur->dir) {
             cur = cur->dir;
             while (cur->esq)
@@ -426,6 +422,23 @@ void InOrder(tipo_arvore* t, tipo_no* n)
             return;
         cur = cur->pai;
     }
+}
+
+void InOrder(tipo_arvore* t, tipo_no* n)
+{
+    if (!n || isEmpty(t))
+        return;
+    // One sink for the whole walk, so that outside a dialogue the listing
+    // goes out in big writes, not one per entry.
+    saida_da_listagem fora_do_dialogo;
+    em_ordem(n, [t](tipo_no* x) { visit(t, x); });
+}
+
+void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), void* dados)
+{
+    if (isEmpty(t))
+        return;
+    em_ordem(root(t), [visita, dados](tipo_no* x) { visita(x->elem, dados); });
 }
 
 void ImprimeArvore(tipo_arvore* t)

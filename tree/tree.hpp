@@ -131,6 +131,9 @@ void ImprimeArvore(tipo_arvore* t);
 void InOrder(tipo_arvore* t, tipo_no* n);
 // Writes the element of one node, to the output ImprimeArvore writes to.
 void visit(tipo_arvore* t, tipo_no* n);
+// Calls visita(element, dados) once for every element, in ascending key
+// order, and for none on an empty tree; the tree must not change meanwhile.
+void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), void* dados);
 
 // Removes the key and returns a copy of its element, owned by the caller, or
 // returns null and changes nothing if the key is absent.  A node with two

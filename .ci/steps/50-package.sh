@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/apt.sh
 
-instala cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian
+instala cmake ninja-build g++ dpkg-dev file man-db groff-base mandoc gzip python3 lintian strace
 # Debian 12 ships luit both alone and inside x11-utils, and the two packages
 # exclude each other: take whichever is here, else the package of its own
 # (the only one on later releases).
@@ -51,9 +51,11 @@ trap 'dpkg --purge dicionario >/dev/null 2>&1 || true' EXIT
 dpkg -i "$deb"
 [ "$(dpkg-query -W -f '${Status}' dicionario)" = "install ok installed" ] || falha "not installed"
 programa=/usr/bin/dicionario
-tipo=$(file "$programa")
-echo "$tipo"
-[[ $tipo == *ELF*stripped* && $tipo != *"not stripped"* ]] || falha "$programa is not a stripped ELF"
+for executavel in "$programa" /usr/bin/dicionario-carrega; do
+    tipo=$(file "$executavel")
+    echo "$tipo"
+    [[ $tipo == *ELF*stripped* && $tipo != *"not stripped"* ]] || falha "$executavel is not a stripped ELF"
+done
 [ "$(command -v dicionario)" = "$programa" ] || falha "dicionario is not on PATH"
 
 for transcricao in tests/transcripts/*.in; do
@@ -83,7 +85,8 @@ tests/ecosystem/manpage.sh "${paginas[@]}"
 tests/ecosystem/iconv.sh "$programa"
 # The installed loader on its table of lists, and at a terminal.
 tests/ecosystem/carrega.sh /usr/bin/dicionario-carrega "$programa"
-/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista luit luit-lista
+tests/ecosystem/salva.sh /usr/bin/dicionario-carrega "$programa"
+/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista
 
 dpkg --purge dicionario
 trap - EXIT

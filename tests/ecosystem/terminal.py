@@ -1,12 +1,14 @@
 """The program as a person meets it at a terminal, in a pseudo-terminal.
 
-usage: terminal.py PROGRAM CASE...   CASE is lista, luit or luit-lista
+usage: terminal.py PROGRAM CASE...   CASE is lista, progresso, luit or luit-lista
 
 lista       the word-list loader beside PROGRAM: a list loaded, a bad line
-            reported on the screen, then the keyboard; the menu must reach
-            the screen while the program waits, a typed lookup must be
-            answered, and option 0 must end the loader with no further key;
-            Ctrl-D ends it too, on a fresh line.
+            and the summary reported on the screen, then the keyboard; the
+            menu must reach the screen while the loader waits, a typed lookup
+            must be answered, and option 0 must end the loader with no
+            further key; Ctrl-D ends it too, on a fresh line.
+progresso   a load that runs past a second shows a progress line, erased
+            before the summary.
 luit        the program under luit on a UTF-8 terminal: "nao" with its tilde
             reaches the screen as UTF-8, and accented words typed in UTF-8
             arrive as single ISO-8859-1 bytes.
@@ -53,6 +55,7 @@ class Terminal:
         self.pid = pid
         self.fd = fd
         self.tela = b""  # every byte that reached the screen, CR removed
+        self.bruta = b""  # the same bytes as they came
         self.visto = 0  # where the next wait starts looking
         self.fechada = False
 
@@ -70,6 +73,7 @@ class Terminal:
         if not dados:
             self.fechada = True
             return False
+        self.bruta += dados
         self.tela += dados.replace(b"\r", b"")
         return True
 
@@ -188,16 +192,18 @@ def escreve_lista(pasta, linhas, codificacao):
         f.write("".join(l + "\n" for l in linhas).encode(codificacao))
 
 
-def carrega_e_usa(prog, argumentos, linhas, codificacao, aviso, ultima, pergunta, resposta):
-    carrega = os.path.join(os.path.dirname(prog), "dicionario-carrega")
+def carregador(prog):
+    return os.path.join(os.path.dirname(prog), "dicionario-carrega")
+
+
+def carrega_e_usa(prog, argumentos, linhas, codificacao, aviso, resumo, pergunta, resposta):
     with tempfile.TemporaryDirectory() as pasta:
         escreve_lista(pasta, linhas, codificacao)
-        t = Terminal(argumentos(carrega), cwd=pasta)
+        t = Terminal(argumentos(carregador(prog)), cwd=pasta)
         t.espera(aviso)
-        # The load scrolls by; then the menu waits for the keyboard, and it
-        # must be on the screen already although the program reads a pipe
+        # Then the summary, and then the menu waits for the keyboard
         # (busca waits for it before typing).
-        t.espera(ultima)
+        t.espera(resumo)
         busca(t, pergunta)
         t.espera(b" * A informacao associada a chave eh: " + resposta + b"\n")
         t.espera(MENU_OPCAO)
@@ -209,7 +215,7 @@ def carrega_e_usa(prog, argumentos, linhas, codificacao, aviso, ultima, pergunta
             raise Falha("the loader ended with status %d" % status)
 
 
-LINHA_RUIM = b"dicionario-carrega: lista.txt:3: 1 palavra, esperadas 2 (chave informacao); linha ignorada\n"
+LINHA_RUIM = b"dicionario-carrega: lista.txt:3: 1 palavra, esperadas 2 (chave informacao); linha ignorada: "
 
 
 def caso_lista(prog):
@@ -219,8 +225,8 @@ def caso_lista(prog):
         lambda carrega: [carrega, "lista.txt"],
         linhas,
         "ascii",
-        LINHA_RUIM,
-        b" * A Palavra inserida foi: ovelha (ovino)\n",
+        LINHA_RUIM + b"vaca\n",
+        b"dicionario-carrega: lista.txt: 3 entradas, 2 linhas ignoradas\n",
         b"gato",
         b"felino",  # the first of a repeated key stays
     )
@@ -230,11 +236,10 @@ def caso_lista(prog):
 def caso_lista_ctrl_d(prog):
     """Ctrl-D at the menu ends the loader as it ends the program, and the
     shell's prompt then starts on a line of its own."""
-    carrega = os.path.join(os.path.dirname(prog), "dicionario-carrega")
     with tempfile.TemporaryDirectory() as pasta:
         escreve_lista(pasta, ["gato felino"], "ascii")
-        t = Terminal([carrega, "lista.txt"], cwd=pasta)
-        t.espera(b" * A Palavra inserida foi: gato (felino)\n")
+        t = Terminal([carregador(prog), "lista.txt"], cwd=pasta)
+        t.espera(b"dicionario-carrega: lista.txt: 1 entrada\n")
         t.espera(MENU_OPCAO)
         t.digita(b"\x04")
         status = t.fim()
@@ -251,16 +256,43 @@ def caso_luit_lista(prog):
         lambda carrega: ["luit", "-encoding", "ISO-8859-1", "--", carrega, "-u", "lista.txt"],
         linhas,
         "utf-8",
+        # The report quotes the line in UTF-8, as the list has it: luit takes
+        # it for ISO-8859-1, so only its start is looked for.
         LINHA_RUIM,
-        # The euro sign has no ISO-8859-1 byte: it is spelt out.
-        utf8(" * A Palavra inserida foi: pre\u00e7o (5EUR)\n"),
+        b"dicionario-carrega: lista.txt: 3 entradas, 1 linha ignorada\n",
         utf8(CORACAO),
         utf8("m\u00fasculo"),
     )
 
 
+def caso_progresso(prog):
+    """A list that comes slowly, through a FIFO: past a second, the line
+    count shows in place, and is erased before the summary."""
+    with tempfile.TemporaryDirectory() as pasta:
+        fifo = os.path.join(pasta, "lenta")
+        os.mkfifo(fifo)
+        t = Terminal([carregador(prog), "lenta"], cwd=pasta)
+        w = os.open(fifo, os.O_WRONLY)
+        os.write(w, b"".join(b"k%05d i\n" % i for i in range(1000)))
+        time.sleep(1.3)
+        os.write(w, b"".join(b"k%05d i\n" % i for i in range(1000, 2000)))
+        t.espera(b"dicionario-carrega: lenta: 2 000 linhas lidas")
+        os.close(w)
+        resumo = b"dicionario-carrega: lenta: 2 000 entradas"
+        t.espera(resumo + b"\n")
+        apagada = b"\r" + b" " * len(b"dicionario-carrega: lenta: 2 000 linhas lidas") + b"\r" + resumo
+        if apagada not in t.bruta:
+            raise Falha("the progress line was not erased: %r" % t.bruta[-300:])
+        t.espera(MENU_OPCAO)
+        t.digita(b"0\n")
+        status = t.fim()
+        if status != 0:
+            raise Falha("the loader ended with status %d" % status)
+
+
 CASOS = {
     "lista": (caso_lista, []),
+    "progresso": (caso_progresso, []),
     "luit": (caso_luit, ["luit"]),
     "luit-lista": (caso_luit_lista, ["luit", "iconv"]),
 }

@@ -1,0 +1,369 @@
+#include "carrega/mensagens.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "tree/tree.hpp"
+
+namespace {
+
+constexpr std::string_view NOME = "dicionario-carrega";
+constexpr std::string_view USO =
+    "uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...\n";
+constexpr std::string_view AJUDA =
+    "Carrega no dicionario as linhas \"chave informacao\" de cada LISTA e abre o\n"
+    "menu do programa sobre elas, lendo a entrada padrao.\n"
+    "  -u, --utf8           as listas estao em UTF-8 (sem -u, em ISO-8859-1)\n"
+    "  -s, --salva ARQUIVO  ao sair (opcao 0 ou fim da entrada), grava as entradas\n"
+    "                       em ARQUIVO, que sem LISTA e tambem a lista\n"
+    "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
+    "                       comentario ou ignoradas, que se perdem\n"
+    "  -h, --help           mostra esta ajuda\n"
+    "Veja: man dicionario-carrega\n";
+
+// Writes all of it, as far as the descriptor lets; nothing is left to report
+// a failure to.
+bool escreve_tudo(int fd, std::string_view texto)
+{
+    while (!texto.empty()) {
+        ssize_t w = ::write(fd, texto.data(), texto.size());
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        texto.remove_prefix(static_cast<std::size_t>(w));
+    }
+    return true;
+}
+
+// One line on standard error: the loader's name, the pieces, a line feed.
+template <class... Pecas>
+void avisa(const Pecas&... pecas)
+{
+    std::string linha(NOME);
+    linha += ": ";
+    (linha += ... += pecas);
+    linha += '\n';
+    apaga_progresso();
+    escreve_tudo(STDERR_FILENO, linha);
+}
+
+std::string conta(std::uint64_t n, std::string_view um, std::string_view varios)
+{
+    std::string s = milhares(n);
+    s += ' ';
+    s += n == 1 ? um : varios;
+    return s;
+}
+
+// The reason of an errno value in the loader's words where they are common,
+// the system's elsewhere.
+std::string motivo(int erro)
+{
+    switch (erro) {
+    case ENOENT:
+        return "nao existe";
+    case EACCES:
+    case EPERM:
+        return "permissao negada";
+    case ENOSPC:
+        return "disco cheio";
+    case EDQUOT:
+        return "cota de disco esgotada";
+    case EFBIG:
+        return "arquivo grande demais";
+    case EROFS:
+        return "sistema de arquivos so de leitura";
+    case EISDIR:
+        return "e uma pasta";
+    case ENOTDIR:
+        return "um nome do caminho nao e uma pasta";
+    case ELOOP:
+        return "links simbolicos em laco";
+    case ENAMETOOLONG:
+        return "nome longo demais";
+    case EIO:
+        return "erro de entrada e saida";
+    case ENOMEM:
+        return "memoria insuficiente";
+    default:
+        return std::strerror(erro);
+    }
+}
+
+}  // namespace
+
+std::string milhares(std::uint64_t n)
+{
+    std::string digitos = std::to_string(n);
+    std::string s;
+    for (std::size_t i = 0; i < digitos.size(); ++i) {
+        if (i > 0 && (digitos.size() - i) % 3 == 0)
+            s += ' ';
+        s += digitos[i];
+    }
+    return s;
+}
+
+namespace msg {
+
+void uso()
+{
+    apaga_progresso();
+    escreve_tudo(STDERR_FILENO, USO);
+}
+
+bool ajuda()
+{
+    std::string texto(USO);
+    texto += AJUDA;
+    return escreve_tudo(STDOUT_FILENO, texto);
+}
+
+void opcao_desconhecida(std::string_view opcao)
+{
+    avisa("opcao desconhecida: ", opcao);
+}
+
+void falta_arquivo(std::string_view opcao)
+{
+    avisa(opcao, " pede um ARQUIVO");
+}
+
+void salva_repetida()
+{
+    avisa("-s dada mais de uma vez");
+}
+
+void lista_ausente(std::string_view lista)
+{
+    avisa(lista, ": nao existe");
+}
+
+void lista_e_pasta(std::string_view lista)
+{
+    avisa(lista, ": e uma pasta, nao uma lista");
+}
+
+void lista_ilegivel(std::string_view lista, int erro)
+{
+    avisa(lista, ": nao pode ser lida: ", motivo(erro));
+}
+
+void erro_de_leitura(std::string_view lista, std::uint64_t linha, int erro)
+{
+    avisa(lista, ": erro de leitura na linha ", milhares(linha), ": ", motivo(erro));
+}
+
+void lista_utf16(std::string_view lista)
+{
+    avisa(lista,
+          ": e texto UTF-16, que nao e lido; converta-a com"
+          " iconv -f UTF-16 -t UTF-8 e carregue-a com -u");
+}
+
+void sem_conversor(int erro)
+{
+    avisa("-u: sem conversao de UTF-8 para ISO-8859-1: ", motivo(erro));
+}
+
+std::string palavras(std::uint64_t n)
+{
+    return conta(n, "palavra", "palavras") + ", esperadas 2 (chave informacao)";
+}
+
+std::string longa(bool chave, std::uint64_t bytes)
+{
+    return std::string(chave ? "chave" : "informacao") + " com " + milhares(bytes) +
+           " bytes, mais de " + std::to_string(PALAVRA_MAX);
+}
+
+std::string repetida(std::string_view informacao_carregada)
+{
+    return "chave repetida, fica a primeira (" + std::string(informacao_carregada) + ")";
+}
+
+std::string nao_utf8()
+{
+    return "nao e texto UTF-8";
+}
+
+std::string nao_converte()
+{
+    return "nao pode ser convertida para ISO-8859-1";
+}
+
+std::string converte_em_palavras()
+{
+    return "a conversao para ISO-8859-1 da mais de duas palavras";
+}
+
+void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
+                    std::string_view citacao, bool cortada)
+{
+    avisa(lista, ":", std::to_string(linha), ": ", motivo, "; linha ignorada: ", citacao,
+          cortada ? "..." : "");
+}
+
+void dica_sem_u(std::string_view lista, std::uint64_t linhas)
+{
+    avisa(lista, ": ", conta(linhas, "linha nao e", "linhas nao sao"),
+          " UTF-8: se a lista estiver em ISO-8859-1, carregue-a sem -u");
+}
+
+void dica_com_u(std::string_view lista)
+{
+    avisa(lista,
+          ": parece texto UTF-8, com letras acentuadas de dois bytes cada;"
+          " para uma letra por byte, carregue-a com -u");
+}
+
+void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
+            std::uint64_t mostradas)
+{
+    std::string texto = conta(entradas, "entrada", "entradas");
+    if (ignoradas > 0)
+        texto += ", " + conta(ignoradas, "linha ignorada", "linhas ignoradas");
+    if (mostradas < ignoradas)
+        texto += " (so as " + milhares(mostradas) + " primeiras mostradas)";
+    avisa(lista, ": ", texto);
+}
+
+void nada_carregado(std::string_view lista)
+{
+    avisa(lista, ": nenhuma linha pode ser carregada; o dicionario nao comeca");
+}
+
+void alvo_e_pasta(std::string_view arquivo)
+{
+    avisa(arquivo, ": e uma pasta; -s pede um arquivo");
+}
+
+void alvo_nao_comum(std::string_view arquivo)
+{
+    avisa(arquivo, ": nao e um arquivo comum; -s so grava sobre um arquivo comum");
+}
+
+void alvo_inacessivel(std::string_view arquivo, int erro)
+{
+    avisa(arquivo, ": nao podera ser salvo: ", motivo(erro));
+}
+
+void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
+              std::uint64_t total)
+{
+    std::string numeros;
+    for (std::uint64_t n : linhas) {
+        if (!numeros.empty())
+            numeros += ", ";
+        numeros += milhares(n);
+    }
+    if (total > linhas.size())
+        numeros += " e mais " + milhares(total - linhas.size());
+    avisa(arquivo, ": -s gravaria sobre esta lista sem ", total == 1 ? "a linha " : "as linhas ",
+          numeros, " (comentarios ou ignoradas); para gravar assim mesmo, use --descarta");
+}
+
+void nao_salvo(std::string_view arquivo, int erro, bool existia)
+{
+    avisa(arquivo, ": nao foi salvo: ", motivo(erro),
+          existia ? "; o arquivo fica como estava" : "");
+}
+
+void nada_salvo(std::string_view arquivo)
+{
+    avisa(arquivo, ": nada salvo, pois o dialogo terminou com erro");
+}
+
+void salvo(std::string_view arquivo, std::uint64_t entradas)
+{
+    avisa(arquivo, ": ", conta(entradas, "entrada salva", "entradas salvas"));
+}
+
+}  // namespace msg
+
+namespace {
+
+bool no_terminal = false;
+timespec comeco;
+double ultima_vez = 0;
+// What erases the line shown: a carriage return, spaces over it, another.
+char apagador[128];
+volatile std::sig_atomic_t tamanho_do_apagador = 0;
+
+double segundos()
+{
+    timespec agora;
+    clock_gettime(CLOCK_MONOTONIC, &agora);
+    return static_cast<double>(agora.tv_sec - comeco.tv_sec) +
+           static_cast<double>(agora.tv_nsec - comeco.tv_nsec) * 1e-9;
+}
+
+// A long name keeps its end, so that the line fits a screen of 80 columns.
+std::string_view encurta(std::string_view nome, std::string& guarda)
+{
+    constexpr std::size_t MAX = 24;
+    if (nome.size() <= MAX)
+        return nome;
+    std::size_t i = nome.size() - (MAX - 3);
+    while (i < nome.size() && (static_cast<unsigned char>(nome[i]) & 0xC0) == 0x80)
+        ++i;
+    guarda = "...";
+    guarda += nome.substr(i);
+    return guarda;
+}
+
+}  // namespace
+
+void inicia_progresso()
+{
+    no_terminal = isatty(STDERR_FILENO) == 1;
+    clock_gettime(CLOCK_MONOTONIC, &comeco);
+    ultima_vez = 0;
+}
+
+void progresso(std::string_view lista, std::uint64_t linhas, std::uint64_t lidos,
+               std::uint64_t total)
+{
+    if (!no_terminal)
+        return;
+    double t = segundos();
+    if (t < 1.0 || t - ultima_vez < 0.25)
+        return;
+    ultima_vez = t;
+    std::string guarda;
+    std::string linha = "\r";
+    linha += NOME;
+    linha += ": ";
+    linha += encurta(lista, guarda);
+    linha += ": " + milhares(linhas) + " linhas lidas";
+    if (total > 0)
+        linha += " (" + std::to_string(lidos >= total ? 100 : lidos * 100 / total) + "%)";
+    // Spaces over whatever a longer line before left.
+    auto antes = static_cast<std::size_t>(tamanho_do_apagador);
+    std::size_t largura = linha.size() - 1;
+    if (antes > 2 && antes - 2 > largura)
+        linha.append(antes - 2 - largura, ' ');
+    largura = std::max(largura, antes > 2 ? antes - 2 : 0);
+    largura = std::min(largura, sizeof apagador - 2);
+    tamanho_do_apagador = 0;
+    apagador[0] = '\r';
+    std::memset(apagador + 1, ' ', largura);
+    apagador[largura + 1] = '\r';
+    escreve_tudo(STDERR_FILENO, linha);
+    tamanho_do_apagador = static_cast<std::sig_atomic_t>(largura + 2);
+}
+
+void apaga_progresso()
+{
+    int n = tamanho_do_apagador;
+    if (n == 0)
+        return;
+    tamanho_do_apagador = 0;
+    ssize_t w = ::write(STDERR_FILENO, apagador, static_cast<std::size_t>(n));
+    (void)w;  // a screen that cannot be written keeps its line
+}

@@ -1,0 +1,74 @@
+// Every text the loader writes itself, in one place, and the progress line.
+//
+// Messages go to standard error, each as one line that starts with the
+// loader's name and goes out in one write, after erasing the progress line
+// if one is shown.  The dialogue's own texts are the console's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace msg {
+
+// The usage line on standard error.
+void uso();
+// The help on standard output; returns false if it could not be written.
+bool ajuda();
+
+void opcao_desconhecida(std::string_view opcao);
+void falta_arquivo(std::string_view opcao);
+void salva_repetida();
+
+void lista_ausente(std::string_view lista);
+void lista_e_pasta(std::string_view lista);
+void lista_ilegivel(std::string_view lista, int erro);
+void erro_de_leitura(std::string_view lista, std::uint64_t linha, int erro);
+void lista_utf16(std::string_view lista);
+void sem_conversor(int erro);
+
+// The reasons a line is refused, to be given to linha_ignorada.
+std::string palavras(std::uint64_t n);
+std::string longa(bool chave, std::uint64_t bytes);
+std::string repetida(std::string_view informacao_carregada);
+std::string nao_utf8();
+std::string nao_converte();
+std::string converte_em_palavras();
+// "LISTA:LINHA: motivo; linha ignorada: citacao", the quoted line as given.
+void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
+                    std::string_view citacao, bool cortada);
+
+void dica_sem_u(std::string_view lista, std::uint64_t linhas);
+void dica_com_u(std::string_view lista);
+// The summary of a list; mostradas is how many of its ignored lines were
+// reported one by one.
+void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
+            std::uint64_t mostradas);
+void nada_carregado(std::string_view lista);
+
+void alvo_e_pasta(std::string_view arquivo);
+void alvo_nao_comum(std::string_view arquivo);
+void alvo_inacessivel(std::string_view arquivo, int erro);
+// Saving over the list would lose these lines (the first numbers of total).
+void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
+              std::uint64_t total);
+void nao_salvo(std::string_view arquivo, int erro, bool existia);
+void nada_salvo(std::string_view arquivo);
+void salvo(std::string_view arquivo, std::uint64_t entradas);
+
+}  // namespace msg
+
+// Decimal with a space between groups of three digits: "197 278".
+std::string milhares(std::uint64_t n);
+
+// From here on a progress line may be shown, if standard error is a terminal;
+// the clock for "past about a second" starts now.
+void inicia_progresso();
+// Rewrites the progress line in place, when the load has run for about a
+// second and the last rewrite is not too recent: lines read so far and, when
+// total is known, the share of its bytes read.
+void progresso(std::string_view lista, std::uint64_t linhas, std::uint64_t lidos,
+               std::uint64_t total);
+// Erases the progress line if one is shown; safe in a signal handler.
+void apaga_progresso();
