@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "carrega/mensagens.hpp"
+#include "console/antevisao.hpp"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr std::size_t CITACAO = 100;
 constexpr std::size_t GUARDADA = 1024;
 // Line numbers kept for the refusal of a save over the list.
 constexpr std::size_t PERDIDAS = 20;
-// Good lines held back to walk the map ahead for their keys all at once,
-// as the dialogue does for the commands it has at hand, once the map has
-// outgrown the cache; and how many lines go without after most walks were
-// given up as too deep (a list in key order, a chain).
-constexpr int LOTE = 16;
-constexpr int PAUSA = 4096;
 
 // The program's blanks: space, \t, \n, \v, \f, \r and NUL.
 bool branco(unsigned char c)
@@ -170,9 +165,11 @@ struct leitura {
     std::uint64_t letras = 0;    // characters of more than one byte
     std::string convertida[2];
     std::string motivo;
-    pendente lote[LOTE];
+    // Good lines held back to walk the map ahead for their keys all at once,
+    // by the dialogue's schedule, a line a step.
+    antevisao_agenda agenda;
+    std::array<pendente, ANTEVISAO_CHAVES> lote;
     int pendentes = 0;
-    int pausa = 0;  // lines still stored without a walk ahead
 };
 
 void perde(leitura& lr, std::uint64_t numero)
@@ -235,13 +232,14 @@ void descarrega_lote(leitura& lr)
 {
     if (lr.pendentes == 0)
         return;
-    const char* chaves[LOTE];
-    for (int i = 0; i < lr.pendentes; ++i)
+    std::array<const char*, ANTEVISAO_CHAVES> chaves;
+    const auto n = static_cast<std::size_t>(lr.pendentes);
+    for (std::size_t i = 0; i < n; ++i)
         chaves[i] = lr.lote[i].e.chave;
-    if (2 * antevisao_caminhos(chaves, lr.pendentes, lr.mapa) > lr.pendentes)
-        lr.pausa = PAUSA;
-    for (int i = 0; i < lr.pendentes; ++i) {
+    antevisao_caminha(lr.agenda, chaves.data(), lr.pendentes, lr.pendentes, lr.mapa);
+    for (std::size_t i = 0; i < n; ++i) {
         const pendente& p = lr.lote[i];
+        antevisao_passo(lr.agenda);
         insere(lr, p.e, p.numero, p.citacao, p.cortada);
     }
     lr.pendentes = 0;
@@ -251,19 +249,17 @@ void descarrega_lote(leitura& lr)
 void guarda(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
 {
-    if (lr.pendentes == 0) {
-        bool agora = lr.pausa > 0 ? (--lr.pausa, true) : !antevisao_compensa(lr.mapa);
-        if (agora) {
-            insere(lr, e, numero, bruta, cortada);
-            return;
-        }
+    if (lr.pendentes == 0 && !antevisao_devida(lr.agenda, lr.mapa)) {
+        antevisao_passo(lr.agenda);
+        insere(lr, e, numero, bruta, cortada);
+        return;
     }
-    pendente& p = lr.lote[lr.pendentes++];
+    pendente& p = lr.lote[static_cast<std::size_t>(lr.pendentes++)];
     p.e = e;
     p.numero = numero;
     p.citacao = bruta;
     p.cortada = cortada;
-    if (lr.pendentes == LOTE)
+    if (static_cast<std::size_t>(lr.pendentes) == lr.lote.size())
         descarrega_lote(lr);
 }
 
@@ -419,7 +415,19 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}, {}, 0, 0};
+    leitura lr{nome,
+               conv,
+               anota_perdidas,
+               mapa,
+               r,
+               0,
+               true,
+               0,
+               {},
+               {},
+               {antevisao::automatica, 0, nullptr},
+               {},
+               0};
     static linha l;
     l = linha{};
     struct stat st;

@@ -2,20 +2,6 @@
 
 namespace {
 
-// The one rule of whether a walk ahead is due, once the last batch is done.
-bool antevisao_devida(antevisao modo, tipo_mapa* m)
-{
-    switch (modo) {
-    case antevisao::sempre:
-        return true;
-    case antevisao::nunca:
-        return false;
-    case antevisao::automatica:
-        break;
-    }
-    return antevisao_compensa(m) != 0;
-}
-
 // More than half of a batch given up: the tree is a chain where the keys are.
 bool antevisao_fundas_demais(int desistidas, int n)
 {
@@ -42,17 +28,44 @@ void antevisao_le_chaves(antevisao_lote& lote, const entrada& in)
     }
 }
 
+// The one rule of whether a walk ahead is due.
+bool antevisao_devida(const antevisao_agenda& a, tipo_mapa* m)
+{
+    if (a.espera > 0)
+        return false;
+    switch (a.modo) {
+    case antevisao::sempre:
+        return true;
+    case antevisao::nunca:
+        return false;
+    case antevisao::automatica:
+        break;
+    }
+    return antevisao_compensa(m) != 0;
+}
+
+void antevisao_caminha(antevisao_agenda& a, const char* const chaves[], int n, int passos,
+                       tipo_mapa* m)
+{
+    a.espera = passos;
+    if (n > 0 && antevisao_fundas_demais(antevisao_caminhos(chaves, n, m), n))
+        a.espera += ANTEVISAO_PAUSA;
+}
+
+void antevisao_passo(antevisao_agenda& a)
+{
+    if (a.espera > 0)
+        --a.espera;
+}
+
 void antevisao_antes_do_ciclo(antevisao_agenda& a, const entrada& in, tipo_mapa* m)
 {
-    if (a.espera == 0 && antevisao_devida(a.modo, m)) {
+    if (antevisao_devida(a, m)) {
         if (!a.lote)
             a.lote = std::make_unique<antevisao_lote>();
         antevisao_lote& l = *a.lote;
         antevisao_le_chaves(l, in);
-        a.espera = l.comandos;
-        if (l.n > 0 && antevisao_fundas_demais(antevisao_caminhos(l.ponteiros.data(), l.n, m), l.n))
-            a.espera += ANTEVISAO_PAUSA;
+        antevisao_caminha(a, l.ponteiros.data(), l.n, l.comandos, m);
     }
-    if (a.espera > 0)
-        --a.espera;
+    antevisao_passo(a);
 }

@@ -1,6 +1,7 @@
 // Walking ahead for the keys of the commands that input already holds: when
 // the dialogue does it, and the keys it reads ahead, by the command grammar,
-// from the bytes at hand.  Private to the console.
+// from the bytes at hand.  For the console, and for the word-list loader,
+// which walks ahead by the same schedule for the keys of its lists.
 #pragma once
 
 #include <array>
@@ -49,14 +50,24 @@ void antevisao_le_chaves(antevisao_lote& lote, const entrada& in);
 // When the dialogue walks ahead.
 struct antevisao_agenda {
     antevisao modo;
-    int espera;                            // menu cycles before the next walk ahead
+    int espera;                            // steps before the next walk ahead
     std::unique_ptr<antevisao_lote> lote;  // made at the first walk ahead, then kept
 };
 
-// Before each menu cycle: once the commands of the last batch are done, walks
-// the map ahead for the keys of the next ones, when the mode asks for it or,
-// in automatic mode, once the map has outgrown the cache; a batch whose walks
-// were given up for the most part starts a pause of ANTEVISAO_PAUSA cycles.
+// Returns true when a walk ahead is due before the next step (a menu cycle,
+// a line of a list): once the steps of the last batch are done, when the mode
+// asks for it or, in automatic mode, once the map has outgrown the cache.
+bool antevisao_devida(const antevisao_agenda& a, tipo_mapa* m);
+// Walks the map ahead for the n keys, which the next passos steps will use;
+// a batch whose walks were given up for the most part adds a pause of
+// ANTEVISAO_PAUSA steps before the next walk.
+void antevisao_caminha(antevisao_agenda& a, const char* const chaves[], int n, int passos,
+                       tipo_mapa* m);
+// Counts one step done.
+void antevisao_passo(antevisao_agenda& a);
+
+// Before each menu cycle: when a walk ahead is due, walks the map ahead for
+// the keys of the commands that in holds, read by antevisao_le_chaves.
 void antevisao_antes_do_ciclo(antevisao_agenda& a, const entrada& in, tipo_mapa* m);
 
 // The dialogue of dialogo_sobre, walking ahead by the caller's agenda, which
