@@ -734,11 +734,15 @@ struct CadeiaLonga : Arvore {
     const tipo_dedo& primeiro() { return t->dedos.dedo[t->dedos.ordem[0]]; }
 };
 
-// A removal of the bound far above drops the finger rather than guess the
-// bound that takes its place: only the walk from the root knows it.
-TEST_F(CadeiaLonga, BoundsFarUpAChainAreNeverGuessed)
+// A removal of a bound far above a path (beyond a short climb, so the search
+// for it walks from the root) drops the finger rather than guess the bound
+// that takes its place: only the walk from the root knows it.
+TEST_F(Arvore, BoundsFarUpAChainAreNeverGuessed)
 {
-    const tipo_dedo& d = primeiro();
+    insere({"0", "a"});
+    for (int i = 3 * DEGRAUS; i >= 0; --i)
+        insere({chave_n(i).c_str()});
+    const tipo_dedo& d = t->dedos.dedo[t->dedos.ordem[0]];
     tipo_no* a = root(t)->dir;
     ASSERT_EQ(d.altura, DEGRAUS) << "the path keeps the bottom of the chain";
     ASSERT_EQ(degrau(d, 0).piso, a);
