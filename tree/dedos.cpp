@@ -75,7 +75,7 @@ static int desce(tipo_dedo& d, const char* chave, int c)
     tipo_degrau g = fundo(d);
     const std::uint32_t fim = d.topo + static_cast<std::uint32_t>(d.altura);
     std::uint32_t passos = 0;
-    while (c != 0) {
+    while (c != 0 && passos < DEGRAUS) {
         tipo_no* prox = c > 0 ? g.no->esq : g.no->dir;
         if (!prox)
             break;
@@ -84,8 +84,29 @@ static int desce(tipo_dedo& d, const char* chave, int c)
         d.degraus[(fim + passos++) & (DEGRAUS - 1)] = g;
         c = compara(prox->elem.chave, chave);
     }
-    // A walk longer than the ring has overwritten its top steps: the top is
-    // now as many levels deeper.
+    if (c != 0 && passos == DEGRAUS) {
+        // A long walk (down a chain) keeps its bounds but no more steps: its
+        // end alone is the path, as deep as the walk went.
+        const std::int32_t inicio = d.nivel + d.altura - 1;
+        for (;;) {
+            tipo_no* prox = c > 0 ? g.no->esq : g.no->dir;
+            if (!prox)
+                break;
+            (c > 0 ? g.teto : g.piso) = g.no;
+            g.no = prox;
+            ++passos;
+            c = compara(prox->elem.chave, chave);
+            if (c == 0)
+                break;
+        }
+        d.nivel = inicio + static_cast<std::int32_t>(passos);
+        d.topo = 0;
+        d.altura = 1;
+        d.degraus[0] = g;
+        return c;
+    }
+    // A walk longer than the ring's room has overwritten its top steps: the
+    // top is now as many levels deeper.
     const std::uint32_t altura = static_cast<std::uint32_t>(d.altura) + passos;
     if (altura > DEGRAUS) {
         const std::uint32_t fora = altura - DEGRAUS;
@@ -191,7 +212,10 @@ static int no_fundo(tipo_dedo& d, const char* chave, int& c)
     return 0;
 }
 
-bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p)
+// The search from every finger that em_uso lets it try, for pelos_dedos;
+// c0, if not 0, is how the first finger's last step compares with the key,
+// which its bounds were seen to miss.
+[[gnu::noinline]] static bool por_todos(tipo_arvore* t, const char* chave, parada& p, int c0)
 {
     tipo_dedos& s = t->dedos;
     // Off, only the first finger's last step is looked at.
@@ -204,6 +228,11 @@ bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p)
     for (int i = 0; i < tentados; ++i) {
         tipo_dedo& d = dedo(t, i);
         lado[i] = 0;
+        if (i == 0 && c0 != 0) {
+            lado[0] = c0;
+            ++vistos;
+            continue;
+        }
         if (livre(d))
             continue;
         tipo_degrau& g = fundo(d);
@@ -316,6 +345,44 @@ bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p)
     p.c = desce(d, chave, compara(inicio.no->elem.chave, chave));
     p.no = fundo(d).no;
     na_frente(t, novo);
+    return true;
+}
+
+bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p)
+{
+    // The first finger's last step holding the key, or being it: keys in
+    // order, the case to keep short; anything else goes the long way.
+    tipo_dedo& d = dedo(t, 0);
+    if (livre(d))
+        return por_todos(t, chave, p, 0);
+    const tipo_degrau& g = fundo(d);
+    const int c = compara(g.no->elem.chave, chave);
+    if (c == 0) {
+        // Its own key again is no sign of order.
+        p = parada{g.no, 0};
+        return true;
+    }
+    if (so_a_propria(g)) {
+        if (!em_uso(t->dedos)) {
+            t->dedos.perdas++;
+            return false;
+        }
+        return por_todos(t, chave, p, 0);
+    }
+    const tipo_no* limite = c > 0 ? g.piso : g.teto;
+    const int cl = limite ? compara(limite->elem.chave, chave) : c > 0 ? -1 : 1;
+    if (cl == 0)
+        return por_todos(t, chave, p, 0);
+    if ((cl < 0) != (c > 0)) {
+        if (!em_uso(t->dedos)) {
+            t->dedos.perdas++;
+            return false;
+        }
+        return por_todos(t, chave, p, c);
+    }
+    p.c = desce(d, chave, c);
+    p.no = fundo(d).no;
+    t->dedos.perdas = 0;
     return true;
 }
 
