@@ -1,6 +1,5 @@
 #include "tree/dedos.hpp"
 
-
 #include "tree/chave.hpp"
 #include "tree/tree.hpp"
 

@@ -14,9 +14,9 @@
 // Invariant: every step of a used finger names a node of the tree with its
 // exact bounds, and each step is a child of the one before it; or the finger
 // has a single step whose piso and teto name its own node, and serves that
-// node's key alone.  depth of step i below the root = nivel + i, as far as
-// removals above the path let it be known (it only weighs what a finger
-// saves).
+// node's key alone.  nivel, the top step's depth below the root, is exact
+// but for removals above the path, after which it errs low; it only weighs
+// what a climb saves.
 //
 // Repair rules, for what changes the tree under the fingers:
 // - a new leaf joins the path of the finger whose last step it hangs under;
@@ -32,14 +32,17 @@
 //
 // Policy: one rule, em_uso, tells whether the fingers are tried.  A search
 // that tries them looks at each finger's last step (its key, its bounds, or
-// the key of a bound), then climbs the paths and starts at the deepest step
-// that holds the key, else walks from the root and leaves a path; the place
-// a climb leaves stays as a finger of one step.  A walk from the root is a
-// loss, and so is a climb that skips fewer levels than the steps it looked
-// at.  Past PERDAS_MAX losses in a row the fingers are off: only the first
-// finger's last step is looked at, and walks from the root leave no path,
-// except in one search in AMOSTRA, which tries them all and so sees order
-// coming back.
+// the key of a bound, whose own bounds a short climb of parent links finds
+// when it lies above the path), then at the paths, and starts at the
+// deepest step that holds the key.  A climb pays if it skips more levels
+// than the steps it looked at; a short one that pays moves its finger (the
+// forms of a family, held a few steps up), any other starts a finger of its
+// own and leaves the old one in place (woven runs, the capitals of a word
+// list), as a walk from the root does when nothing holds the key.  A walk
+// from the root and a climb that does not pay are losses.  Past PERDAS_MAX
+// losses in a row the fingers are off: only the first finger's last step is
+// looked at and walks from the root leave no path, except in one search in
+// AMOSTRA, which tries them all and so sees order coming back.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,7 @@ tipo_elem& elem_(tipo_arvore* t, tipo_no* n);
 // caller must keep the key order intact.  A different key drops the fingers.
 tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e);
 // Exchanges the keys and informations of two nodes without restoring order,
-// and drops the fingers.
+// and drops the fingers; a node swapped with itself is left as it is.
 void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 // With a null node, releases every node and then the tree record (a null tree
 // is ignored); with a node, releases that node's subtree without unlinking it
@@ -82,7 +82,7 @@ void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 void Destroi(tipo_arvore* t, tipo_no* n);
 
 // Returns the node holding the key, or null if it is absent; the walk starts
-// at a finger whose bounds hold the key, else at the root.
+// at a finger's node whose bounds hold the key, else at the root.
 tipo_no* busca(tipo_arvore* t, const char* chave);
 // Returns the node holding the key within the subtree of n, or null if it is
 // absent, n is null or the tree is empty.
@@ -93,8 +93,9 @@ tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_
 // Stores a copy of e and returns its node, or returns null and changes nothing
 // if its chave is already present; the first element goes into the root node.
 // The new node goes where the walk from the root would put it, found from a
-// finger when one bounds the key, so ascending, descending, zigzag and woven
-// runs of keys are placed in constant time each.
+// finger's node when its bounds hold the key, so keys in ascending,
+// descending or zigzag order, woven runs and a word list in a dictionary's
+// order are placed in a few steps each.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // Writes every element to the program's output in ascending key order, each
