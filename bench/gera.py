@@ -19,6 +19,12 @@ Workloads:
   runs             N insertions as K ascending runs (K from 2 to 8, each over a
                    key range of its own) woven together at random, then a
                    lookup of every key in the same order
+  familias         N insertions in a dictionary's order: family roots
+                   ascending, each followed by 1 to 80 forms sharing its stem
+                   in a shuffled order (most families small, some verb-sized),
+                   a share of them spelled with an accented letter or a
+                   capital but placed where their plain spelling sorts; then
+                   a lookup of every key in the same order
 """
 import argparse
 import json
@@ -190,6 +196,72 @@ def runs(rng, n):
     return carga_e_buscas(rng, ordem)
 
 
+# Accented spellings of plain letters, ISO-8859-1.
+ACENTOS = {"a": "\xe1\xe0\xe2\xe3", "e": "\xe9\xea", "i": "\xed", "o": "\xf3\xf4\xf5", "u": "\xfa\xfc",
+           "c": "\xe7"}
+
+
+def tamanho_da_familia(rng):
+    """Forms after the root: most families a few (a noun's plural and
+    feminine), one in twenty verb-sized."""
+    if rng.random() < 0.05:
+        return rng.randint(40, 80)
+    return min(80, 1 + int(rng.expovariate(0.45)))
+
+
+def grafia(rng, plana):
+    """The spelling of a family's stem: mostly plain, else with a capital
+    (a name) or one accented letter."""
+    x = rng.random()
+    if x < 0.06:
+        return plana[0].upper() + plana[1:]
+    if x < 0.16:
+        lugares = [i for i, ch in enumerate(plana) if ch in ACENTOS]
+        if lugares:
+            i = rng.choice(lugares)
+            return plana[:i] + rng.choice(ACENTOS[plana[i]]) + plana[i + 1:]
+    return plana
+
+
+def familias(rng, n):
+    # Stems in plain order; each family's forms extend its stem, and the
+    # spelled stem keeps the family's place whatever bytes it sorts by.
+    vistas = set()
+    ordem = []
+    plano = {}
+    while len(ordem) < n:
+        base = palavra(rng, 4, 10)
+        if base in plano:
+            continue
+        plano[base] = len(plano)
+        ordem.append(base)
+        for _ in range(tamanho_da_familia(rng)):
+            ordem.append(base + palavra(rng, 1, 8))
+    ordem = ordem[:n]
+    # Families in the plain order of their roots, forms kept after their root.
+    grupos = {}
+    raizes = []
+    for k in ordem:
+        if k in plano:
+            raizes.append(k)
+            grupos[k] = [k]
+        else:
+            grupos[raizes[-1]].append(k)
+    lista = []
+    for r in sorted(raizes):
+        escrita = grafia(rng, r)
+        formas = grupos[r][1:]
+        rng.shuffle(formas)
+        for k in [r] + formas:
+            k = escrita + k[len(r):]
+            # A form that repeats a key already taken gets a letter more.
+            while k in vistas:
+                k = k[:-1] + rng.choice(LETRAS) if len(k) >= 29 else k + rng.choice(LETRAS)
+            vistas.add(k)
+            lista.append(k)
+    return carga_e_buscas(rng, lista)
+
+
 # Option words that choose nothing; each only brings the prompt back.
 OPCOES_RUINS = ["9", "-1", "6", "abc", "+", "-", "x3", "99999999999", "007x", "12abc",
                 "-99999999999999999999", "\xe9"]
@@ -268,6 +340,7 @@ WORKLOADS = {
     "sorted": sorted_,
     "zigzag": zigzag,
     "runs": runs,
+    "familias": familias,
 }
 
 

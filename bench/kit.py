@@ -2,13 +2,13 @@
 """Runs the benchmark kit over a Release build made by bench/run.sh.
 
 For every workload and size: writes the script (bench/gera.py), checks that
-dicionario, the comparison program and dicionario built without walking
-ahead answer it byte for byte alike (and every tests/transcripts/*.in, and
-cut-off scripts for the end of input), then times whole processes with
-hyperfine, the three programs in turn round by round, takes peak resident
-memory with /usr/bin/time and counts write calls with strace.  Prints a
-table and writes it, the raw figures and an SVG plot (gnuplot) into the
-results folder.
+dicionario, the comparison program and the build before this round (a
+revision built from git by bench/run.sh, when there is one) answer it byte
+for byte alike (and every tests/transcripts/*.in, and cut-off scripts for the
+end of input), then times whole processes with hyperfine, the programs in
+turn round by round, takes peak resident memory with /usr/bin/time and
+counts write calls with strace.  Prints a table and writes it, the raw
+figures and an SVG plot (gnuplot) into the results folder.
 
 Only a mismatch or a broken tool chain makes it fail; no figure ever does.
 """
@@ -26,7 +26,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gera  # noqa: E402
 
-WORKLOADS = ["random", "sorted-load", "descending-load", "hot", "mix", "sorted", "zigzag", "runs"]
+WORKLOADS = ["random", "sorted-load", "descending-load", "hot", "mix", "sorted", "zigzag", "runs", "familias"]
 
 MODOS = {
     "full": {"n": [1000, 10000, 100000, 1000000], "runs": 5},
@@ -37,6 +37,10 @@ MODOS = {
 # strace stops the traced program at every system call; the comparison
 # program makes two writes per command, so it is traced on small scripts only.
 STRACE_MAX_COMANDOS = 40000
+
+# A program slower than this in the first round (the build before this round
+# on a word list, quadratic there) is not timed again on that script.
+LENTO_S = 20.0
 
 
 def falha(msg):
@@ -87,11 +91,14 @@ def identicos(progs, script):
 
 def tempos(progs, script, runs):
     """Medians of whole-process times, the programs in turn each round, the
-    one that goes first changing every round."""
+    one that goes first changing every round; a program past LENTO_S in the
+    first round is left out of the later ones."""
     vistos = [[] for _ in progs]
     with tempfile.TemporaryDirectory() as d:
         for r in range(runs):
             ordem = [(r + i) % len(progs) for i in range(len(progs))]
+            if r > 0:
+                ordem = [i for i in ordem if i < 2 or vistos[i][0] <= LENTO_S]
             js = os.path.join(d, "r.json")
             cmds = ["%s < %s" % (progs[i], script) for i in ordem]
             r = subprocess.run(["hyperfine", "--runs", "1", "--style", "none", "--export-json", js] + cmds,
@@ -143,7 +150,7 @@ def micro(build, modo, pasta):
 
 
 def tabela(linhas):
-    cab = ["workload", "N", "commands", "dicionario s", "comparacao s", "ratio", "ratio without look-ahead",
+    cab = ["workload", "N", "commands", "dicionario s", "comparacao s", "ratio", "ratio of the build before",
            "peak RSS MiB", "bytes/entry", "comparacao bytes/entry", "writes/MiB", "comparacao writes/MiB"]
     out = ["| " + " | ".join(cab) + " |", "|" + "---|" * len(cab)]
     for l in linhas:
@@ -152,7 +159,7 @@ def tabela(linhas):
         out.append("| " + " | ".join([
             l["workload"], str(l["n"]), str(l["comandos"]),
             "%.3f" % l["t"][0], "%.3f" % l["t"][1], "%.2f" % (l["t"][0] / l["t"][1]),
-            "%.2f" % (l["t"][2] / l["t"][1]),
+            num(l["t"][2] and l["t"][2] / l["t"][1], "%.2f"),
             "%.1f" % (l["rss"][0] / 2**20), num(l["bpe"][0], "%.0f"), num(l["bpe"][1], "%.0f"),
             num(l["wmib"][0], "%.1f"), num(l["wmib"][1], "%.0f")]) + " |")
     return "\n".join(out)
@@ -179,13 +186,15 @@ def alvos(linhas):
 
     alvo("hot N=1e6 ratio", ratio("hot", 1000000), 0.17)
     alvo("random N=1e5 ratio", ratio("random", 100000), 0.40)
-    alvo("random N=1e6 ratio", ratio("random", 1000000), 0.40)
+    alvo("random N=1e6 ratio", ratio("random", 1000000), 0.35)
     l = linha_de(linhas, "random", 1000000)
-    alvo("random N=1e6 bytes per entry", l and l["bpe"][0], 100, "%.0f")
+    # Whole bytes: a node takes 96 with the allocator's header, and the
+    # resident set adds a fraction of a byte of page tables on top.
+    alvo("random N=1e6 bytes per entry", l and round(l["bpe"][0]), 96, "%.0f")
     ws = [l["wmib"][0] for l in linhas if l["wmib"][0] is not None and l["saida"] >= 1 << 20]
     alvo("write calls per MiB (worst script of 1 MiB or more)", max(ws) if ws else None, 32, "%.1f")
-    for w in ("sorted-load", "descending-load", "sorted", "zigzag", "runs"):
-        alvo("%s N=1e6 ratio" % w, ratio(w, 1000000), 1.5 if w.endswith("-load") else 0.5)
+    for w in ("sorted-load", "descending-load", "sorted", "zigzag", "runs", "familias"):
+        alvo("%s N=1e6 ratio" % w, ratio(w, 1000000), 0.30 if w == "familias" else 0.25)
         a, b = linha_de(linhas, w, 100000), linha_de(linhas, w, 1000000)
         if a and b:
             f = (b["t"][0] / b["comandos"]) / (a["t"][0] / a["comandos"])
@@ -249,8 +258,8 @@ def main():
     p.add_argument("--only", help="comma-separated workloads to run (default all)")
     p.add_argument("--n", help="comma-separated sizes (default by mode)")
     p.add_argument("--dicionario", help="the program to measure (default BUILD/dicionario)")
-    p.add_argument("--sem-antevisao",
-                   help="the same program without look-ahead (default BUILD/dicionario_antevisao_nunca)")
+    p.add_argument("--base", help="the build before this round (default BUILD/base/build/dicionario)")
+    p.add_argument("--base-rev", default="5f5fe19", help="the revision it was built from, for the notes")
     p.add_argument("--no-micro", action="store_true", help="skip the tree's micro-benchmarks")
     p.add_argument("--publish", action="store_true",
                    help="also copy the table and plot into bench/results/ for the README")
@@ -259,11 +268,18 @@ def main():
     raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.abspath(a.build)
     progs = [os.path.abspath(a.dicionario or os.path.join(build, "dicionario")),
-             os.path.join(build, "bench", "comparacao"),
-             os.path.abspath(a.sem_antevisao or os.path.join(build, "dicionario_antevisao_nunca"))]
+             os.path.join(build, "bench", "comparacao")]
     for prog in progs:
         if not os.access(prog, os.X_OK):
             falha("%s not built (run bench/run.sh)" % prog)
+    base = os.path.abspath(a.base or os.path.join(build, "base", "build", "dicionario"))
+    if os.access(base, os.X_OK):
+        progs.append(base)
+        sobre_base = "the build before this round (%s, built from git)" % a.base_rev
+    else:
+        sobre_base = ("the build before this round (%s) was not available here (no git history or no such "
+                      "revision), so its column shows -" % a.base_rev)
+        print("kit: note: " + sobre_base, file=sys.stderr)
     for t in ("hyperfine", "strace", "/usr/bin/time"):
         if not shutil.which(t):
             falha("%s is missing: apt-get install hyperfine strace time gnuplot-nox" % t)
@@ -327,8 +343,8 @@ def main():
     for w, n, f, m in trabalho:
         saidas[f] = identicos(progs, f)
     print("identity: %d transcripts, %d cut-off scripts and %d workload scripts give the same bytes"
-          " from all three programs"
-          % (len(transcripts), cortes, len(trabalho)))
+          " from all %d programs"
+          % (len(transcripts), cortes, len(trabalho), len(progs)))
 
     maquina = ""
     try:
@@ -343,17 +359,19 @@ def main():
     linhas = []
     for w, n, f, m in trabalho:
         t = tempos(progs, f, runs)
-        rss = [pico_rss(prog, f) for prog in progs]
+        if len(t) < 3:
+            t.append(None)
+        rss = [pico_rss(prog, f) for prog in progs[:2]]
         bpe = [(rss[i] - vazios[i]) / m["pico"] if m["pico"] >= 10000 else None for i in (0, 1)]
         wmib = []
-        for i, prog in enumerate(progs):
+        for i, prog in enumerate(progs[:2]):
             c = escritas(prog, f) if i == 0 or m["comandos"] <= STRACE_MAX_COMANDOS else None
             wmib.append(None if c is None else c / (saidas[f] / 2**20))
         linhas.append({"workload": w, "n": n, "comandos": m["comandos"], "pico": m["pico"],
                        "saida": saidas[f], "t": t, "rss": rss, "bpe": bpe, "wmib": wmib})
         l = linhas[-1]
-        print("  %-16s N=%-8d %.3f s vs %.3f s  ratio %.2f  without look-ahead %.2f"
-              % (w, n, t[0], t[1], t[0] / t[1], t[2] / t[1]), flush=True)
+        print("  %-16s N=%-8d %.3f s vs %.3f s  ratio %.2f  before %s"
+              % (w, n, t[0], t[1], t[0] / t[1], "-" if t[2] is None else "%.2f" % (t[2] / t[1])), flush=True)
 
     tab = tabela(linhas)
     resumo = alvos(linhas)
@@ -362,14 +380,14 @@ def main():
     print()
     print("targets (informative; the kit never fails on a time):")
     print(resumo)
-    nota = ("Machine: %s. Mode %s, %d timed rounds per script, medians, the three programs in turn; "
-            "--rng %d.\nRatio = dicionario / comparacao; ratio without look-ahead = the same build "
-            "that never walks ahead (dicionario_antevisao_nunca) / comparacao, from the same rounds.\n"
+    nota = ("Machine: %s. Mode %s, %d timed rounds per script, medians, the programs in turn; "
+            "--rng %d.\nRatio = dicionario / comparacao; ratio of the build before = %s / comparacao, "
+            "from the same rounds (one round only where it took over %.0f s).\n"
             "Bytes per entry = (peak RSS of the script - peak RSS of a script that only "
             "leaves) / most entries stored at once; shown from 10,000 entries up.\n"
             "writes/MiB = write(2) calls (strace -c, input piped in) per MiB written; the comparison "
             "program is traced on scripts of at most %d commands.\n"
-            % (maquina, a.modo, runs, a.rng, STRACE_MAX_COMANDOS))
+            % (maquina, a.modo, runs, a.rng, sobre_base, LENTO_S, STRACE_MAX_COMANDOS))
     with open(os.path.join(pasta, "table.md"), "w") as o:
         o.write(tab + "\n\n" + nota + "\nTargets:\n\n" + resumo + "\n")
     with open(os.path.join(pasta, "results.json"), "w") as o:

@@ -18,4 +18,4 @@ LLVM_PROFILE_FILE="$build/cobertura-%p.profraw" \
 llvm-profdata merge -sparse "$build"/*.profraw -o "$build/cobertura.profdata"
 llvm-cov report "$build/fuzz/dialogo_fuzz" -instr-profile="$build/cobertura.profdata" \
     console/console.cpp console/antevisao.cpp io/io.cpp map/map.cpp \
-    tree/tree.cpp tree/antevisao.cpp
+    tree/tree.cpp tree/dedos.cpp tree/antevisao.cpp

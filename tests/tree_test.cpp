@@ -37,6 +37,54 @@ std::string chaves(tipo_arvore* t)
     return out;
 }
 
+// The fingers in use.
+int dedos_em_uso(tipo_arvore* t)
+{
+    return static_cast<int>(std::count_if(std::begin(t->dedos.dedo), std::end(t->dedos.dedo),
+                                          [](const tipo_dedo& d) { return d.altura > 0; }));
+}
+
+// Where the first finger is: the last step of its path.
+tipo_no* no_do_primeiro(tipo_arvore* t)
+{
+    const tipo_dedo& d = t->dedos.dedo[t->dedos.ordem[0]];
+    return d.altura > 0 ? degrau(d, d.altura - 1).no : nullptr;
+}
+
+// How many steps down the walk for a key takes from the nearest step of a
+// finger that serves it (its bounds hold the key, or the key is its own), or
+// -1 if none serves it.
+int passos_do_dedo(tipo_arvore* t, const char* chave)
+{
+    int melhor = -1;
+    for (const tipo_dedo& d : t->dedos.dedo) {
+        for (int i = 0; i < d.altura; ++i) {
+            const tipo_degrau& g = degrau(d, i);
+            int passos = 0;
+            if (std::strcmp(g.no->elem.chave, chave) != 0) {
+                if (g.piso == g.no)
+                    continue;
+                if (g.piso && std::strcmp(g.piso->elem.chave, chave) >= 0)
+                    continue;
+                if (g.teto && std::strcmp(g.teto->elem.chave, chave) <= 0)
+                    continue;
+                const tipo_no* n = g.no;
+                for (;;) {
+                    int c = std::strcmp(n->elem.chave, chave);
+                    const tipo_no* prox = c > 0 ? n->esq : c < 0 ? n->dir : nullptr;
+                    if (!prox)
+                        break;
+                    n = prox;
+                    ++passos;
+                }
+            }
+            if (melhor < 0 || passos < melhor)
+                melhor = passos;
+        }
+    }
+    return melhor;
+}
+
 struct Arvore : ::testing::Test {
     tipo_arvore* t = Definir_arvore();
     ~Arvore() override { Destroi(t, nullptr); }
@@ -103,6 +151,20 @@ TEST_F(Arvore, ReplaceAndSwapMoveWholeElements)
     EXPECT_STREQ(b->elem.informacao, "a");
     EXPECT_EQ(root(t), b) << "nodes stay where they are; only elements move";
     swap(t, a, b);
+}
+
+// A node swapped with itself keeps its element and the tree its fingers.
+TEST_F(Arvore, SwapOfANodeWithItselfChangesNothing)
+{
+    insere({"b", "a", "c"});
+    tipo_no* a = no("a");
+    const tipo_elem antes = a->elem;
+    const int dedos = dedos_em_uso(t);
+    swap(t, a, a);
+    EXPECT_EQ(std::memcmp(&a->elem, &antes, sizeof antes), 0);
+    EXPECT_EQ(dedos_em_uso(t), dedos);
+    EXPECT_EQ(no_do_primeiro(t), a);
+    EXPECT_EQ(verifica_arvore(t), "");
 }
 
 TEST_F(Arvore, InsertionPlacesByKeyAndRefusesDuplicates)
@@ -376,51 +438,12 @@ bool mesma_forma(const tipo_no* a, const tipo_no* b)
     return true;
 }
 
-// How many steps down the walk for a key takes from the nearest finger that
-// serves it (its bounds hold the key, or the key is the finger's own or a
-// bound's own), or -1 if no finger serves it.
-int passos_do_dedo(tipo_arvore* t, const char* chave)
-{
-    int melhor = -1;
-    for (const tipo_dedo& d : t->dedos) {
-        if (!d.no)
-            continue;
-        int passos = 0;
-        if (std::strcmp(d.no->elem.chave, chave) != 0) {
-            if (d.piso == d.no)
-                continue;
-            int abaixo = d.piso ? std::strcmp(d.piso->elem.chave, chave) : -1;
-            int acima = d.teto ? std::strcmp(d.teto->elem.chave, chave) : 1;
-            if (abaixo > 0 || acima < 0)
-                continue;
-            if (abaixo < 0 && acima > 0) {
-                const tipo_no* n = d.no;
-                for (;;) {
-                    int c = std::strcmp(n->elem.chave, chave);
-                    const tipo_no* prox = c > 0 ? n->esq : c < 0 ? n->dir : nullptr;
-                    if (!prox)
-                        break;
-                    n = prox;
-                    ++passos;
-                }
-            }
-        }
-        if (melhor < 0 || passos < melhor)
-            melhor = passos;
-    }
-    return melhor;
-}
-
-int dedos_em_uso(tipo_arvore* t)
-{
-    return static_cast<int>(std::count_if(std::begin(t->dedos), std::end(t->dedos),
-                                          [](const tipo_dedo& d) { return d.no != nullptr; }));
-}
-
-// An order of keys, made of this many runs.
+// An order of keys, made of this many runs, each key but a few at most
+// this many steps below a finger.
 struct Padrao {
     std::vector<std::string> chaves;
     int corridas;
+    int passos = 1;
 };
 
 Padrao padrao(const std::string& nome, int n)
@@ -430,6 +453,33 @@ Padrao padrao(const std::string& nome, int n)
         for (int i = 0; i < n; ++i) {
             p.chaves.push_back(chave_n(nome == "ascending" ? i : n - 1 - i));
         }
+    } else if (nome == "families") {
+        // A word list in a dictionary's order: roots ascending, each followed
+        // by its forms (root and suffix) shuffled, one family in nine
+        // verb-sized; every fifth family with a capital and every fifth with
+        // an accented first letter, placed where its plain spelling sorts,
+        // so three ranges of keys grow at once.  They come after an ascending
+        // run of keys that sort below all of them, which puts the families
+        // deep enough that the fingers pay.
+        std::mt19937 rng(13);
+        p.corridas = 4;
+        p.passos = 16;
+        for (int i = 0; i < n / 10; ++i)
+            p.chaves.push_back("0" + chave_n(i));
+        for (int r = 0; static_cast<int>(p.chaves.size()) < n; ++r) {
+            std::string raiz = chave_n(r);
+            if (r % 5 == 3)
+                raiz[0] = 'C';
+            else if (r % 5 == 4)
+                raiz[0] = '\xe7';
+            std::vector<std::string> formas;
+            for (int f = 0, m = r % 9 == 0 ? 60 : 1 + r % 4; f < m; ++f)
+                formas.push_back(raiz + "-" + std::to_string(f * 37 % 101));
+            std::shuffle(formas.begin(), formas.end(), rng);
+            p.chaves.push_back(raiz);
+            p.chaves.insert(p.chaves.end(), formas.begin(), formas.end());
+        }
+        p.chaves.resize(static_cast<std::size_t>(n));
     } else if (nome == "zigzag") {
         for (int i = 0; i < n; ++i) {
             p.chaves.push_back(chave_n(i % 2 == 0 ? i / 2 : n - 1 - i / 2));
@@ -466,7 +516,7 @@ protected:
             if (!guardada.at(k))
                 continue;
             int passos = passos_do_dedo(t, k.c_str());
-            longe += passos < 0 || passos > 1;
+            longe += passos < 0 || passos > p.passos;
             tipo_no* n = busca(t, k.c_str());
             ASSERT_NE(n, nullptr) << k;
             ASSERT_EQ(n, busca_auxiliar(t, k.c_str(), root(t))) << k;
@@ -487,7 +537,8 @@ TEST_P(DedoEm, PlacesAndFindsEachKeyNextToAFinger)
     std::map<std::string, bool> guardada;
     int longe = 0;
     for (const std::string& k : p.chaves) {
-        longe += passos_do_dedo(t, k.c_str()) != 0;
+        int passos = passos_do_dedo(t, k.c_str());
+        longe += passos < 0 || passos > p.passos - 1;
         tipo_no* n = Inserir(t, elem(k.c_str()));
         ASSERT_NE(n, nullptr) << k;
         insere_pela_raiz(ref, k.c_str());
@@ -495,7 +546,9 @@ TEST_P(DedoEm, PlacesAndFindsEachKeyNextToAFinger)
         ASSERT_EQ(busca(t, k.c_str()), n);
         ASSERT_EQ(verifica_arvore(t), "") << k;
     }
-    EXPECT_LE(longe, 2 * p.corridas) << "all but a few keys go right under a finger";
+    // Runs that start next to each other share a path until a climb leaves a
+    // finger behind for one of them: a few more keys while they start.
+    EXPECT_LE(longe, 3 * p.corridas) << "all but a few keys go right under a finger";
     EXPECT_TRUE(mesma_forma(root(t), root(ref)));
     Destroi(ref, nullptr);
     if (p.corridas == 1) {
@@ -523,9 +576,9 @@ TEST_P(DedoEm, PlacesAndFindsEachKeyNextToAFinger)
     Replace(t, a, antes);
     busca_em_ordem(p, guardada);
     // A Replace of the same key keeps them.
-    const tipo_dedo primeiro = t->dedos[0];
+    tipo_no* primeiro = no_do_primeiro(t);
     Replace(t, a, elem(antes.chave, "nova"));
-    EXPECT_EQ(t->dedos[0].no, primeiro.no);
+    EXPECT_EQ(no_do_primeiro(t), primeiro);
     EXPECT_EQ(verifica_arvore(t), "");
 
     // The subtree of a child of the root goes; the caller unlinks it and
@@ -547,7 +600,7 @@ TEST_P(DedoEm, PlacesAndFindsEachKeyNextToAFinger)
 
 INSTANTIATE_TEST_SUITE_P(Padroes, DedoEm,
                          ::testing::Values("ascending", "descending", "zigzag", "runs-2", "runs-5",
-                                           "runs-8"),
+                                           "runs-8", "families"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '-', '_');
@@ -584,7 +637,7 @@ TEST(DedoNoMeio, NeighbouringKeysOfARandomTree)
             EXPECT_EQ(n != nullptr, presentes) << k;
         }
         // After random access the tree takes a few walks to see order again.
-        EXPECT_LE(longe, DEDOS_AMOSTRA);
+        EXPECT_LE(longe, static_cast<int>(AMOSTRA));
         EXPECT_LE(passos, 3 * static_cast<int>(ks.size()));
         EXPECT_EQ(verifica_arvore(t), "");
     };
@@ -626,7 +679,7 @@ TEST_F(Arvore, SwapAndReplaceOfAnotherKeyDropTheFingers)
     insere({"b", "a", "c"});
     tipo_no* b = no("b");
     tipo_no* c = no("c");
-    ASSERT_EQ(t->dedos[0].no, c);
+    ASSERT_EQ(no_do_primeiro(t), c);
     swap(t, b, c);
     EXPECT_EQ(verifica_arvore(t), "keys out of order at b");
     EXPECT_EQ(busca(t, "b"), busca_auxiliar(t, "b", root(t)));
@@ -641,25 +694,163 @@ TEST_F(Arvore, SwapAndReplaceOfAnotherKeyDropTheFingers)
     EXPECT_EQ(verifica_arvore(t), "");
 }
 
-// A finger whose bound lies far above, at the top of a long chain of left
-// children, is dropped rather than given a wrong bound when a removal or a
-// look-up would have to climb the chain to find it.
+// A chain of left children longer than a path keeps: the finger at its
+// bottom has every node of the chain below "a", whose right subtree it is,
+// as its lower bound, above its top step (within a short climb of it).
+struct CadeiaLonga : Arvore {
+    static constexpr int N = DEGRAUS + static_cast<int>(SUBIDA_MAX) / 2;
+    void SetUp() override
+    {
+        insere({"0", "a"});
+        for (int i = N - 1; i >= 0; --i)
+            insere({chave_n(i).c_str()});
+        ASSERT_EQ(dedos_em_uso(t), 1);
+        ASSERT_EQ(no_do_primeiro(t), no(chave_n(0).c_str()));
+    }
+    const tipo_dedo& primeiro() { return t->dedos.dedo[t->dedos.ordem[0]]; }
+};
+
+// A removal of a bound far above a path (beyond a short climb, so the search
+// for it walks from the root) drops the finger rather than guess the bound
+// that takes its place: only the walk from the root knows it.
 TEST_F(Arvore, BoundsFarUpAChainAreNeverGuessed)
 {
-    insere({"a"});
-    for (int i = 59; i >= 0; --i)
+    insere({"0", "a"});
+    for (int i = 3 * DEGRAUS; i >= 0; --i)
         insere({chave_n(i).c_str()});
-    insere({"c000000m"});
-    EXPECT_EQ(t->dedos[0].piso, no(chave_n(0).c_str()));
-    ASSERT_NE(Remover(t, "c000000m"), nullptr);
-    EXPECT_EQ(verifica_arvore(t), "");
-    // The next key of the bottom of the chain, reached as the bound of a
-    // finger below it.
-    insere({"c000000m"});
-    EXPECT_NE(busca(t, chave_n(1).c_str()), nullptr);
-    EXPECT_EQ(verifica_arvore(t), "");
+    const tipo_dedo& d = t->dedos.dedo[t->dedos.ordem[0]];
+    tipo_no* a = root(t)->dir;
+    ASSERT_EQ(d.altura, DEGRAUS) << "the path keeps the bottom of the chain";
+    ASSERT_EQ(degrau(d, 0).piso, a);
+    ASSERT_NE(Remover(t, "a"), nullptr);
+    EXPECT_EQ(dedos_em_uso(t), 1) << "the chain's finger is dropped, the removal's own moves on";
+    EXPECT_EQ(no_do_primeiro(t), root(t)->dir) << "to the child that took a's place";
+    EXPECT_EQ(verifica_arvore(t), "") << "every bound left is the real one";
     EXPECT_NE(busca(t, chave_n(0).c_str()), nullptr);
     EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// A key outside the path's top step: the climb gives up and the walk from
+// the root places it, with a finger of its own; the chain's finger stays.
+TEST_F(CadeiaLonga, AClimbPastTheTopGivesUp)
+{
+    tipo_no* a = root(t)->dir;
+    EXPECT_EQ(passos_do_dedo(t, "5"), -1);
+    tipo_no* cinco = Inserir(t, elem("5"));
+    ASSERT_NE(cinco, nullptr);
+    EXPECT_EQ(cinco->pai, a);
+    EXPECT_EQ(dedos_em_uso(t), 2);
+    EXPECT_EQ(verifica_arvore(t), "");
+    EXPECT_EQ(passos_do_dedo(t, chave_n(0).c_str()), 0) << "the chain's finger is still there";
+}
+
+// The bottom's lower bound, far above the path: its own bounds are a short
+// climb up from it, and the finger moves there without a walk from the root.
+TEST_F(CadeiaLonga, ABoundAboveThePathIsFoundByAShortClimb)
+{
+    tipo_no* a = root(t)->dir;
+    EXPECT_EQ(busca(t, "a"), a);
+    EXPECT_EQ(no_do_primeiro(t), a);
+    EXPECT_EQ(dedos_em_uso(t), 1);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// The same bound at the bottom of a long chain of its own: finding its
+// bounds would climb that chain, so the search gives up on the finger and
+// walks from the root instead.
+TEST_F(Arvore, ABoundWhoseBoundsAreFarUpIsLeftToTheWalkFromTheRoot)
+{
+    insere({"0"});
+    for (int i = 99; i >= 0; --i)
+        insere({("y" + chave_n(i)).c_str()});
+    insere({"a"});
+    for (int i = DEGRAUS + 8; i >= 0; --i)
+        insere({chave_n(i).c_str()});
+    ASSERT_EQ(no_do_primeiro(t), no(chave_n(0).c_str()));
+    const std::uint8_t cadeia = t->dedos.ordem[0];
+    tipo_no* a = busca(t, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(t->dedos.ordem[0], cadeia) << "a finger of the walk from the root";
+    EXPECT_EQ(dedos_em_uso(t), 2);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// Keys above the bottom of the chain: each is held by a step up the path,
+// and the climb starts the walk there, on the same finger.
+TEST_F(CadeiaLonga, AClimbStartsAtTheDeepestStepThatHoldsTheKey)
+{
+    const std::uint8_t qual = t->dedos.ordem[0];
+    const tipo_no* topo = degrau(primeiro(), 0).no;
+    for (int i = 2; i < DEGRAUS / 2; i += 3) {
+        const std::string k = chave_n(i);
+        ASSERT_EQ(passos_do_dedo(t, k.c_str()), 0) << "a step of the path is the key's own";
+        tipo_no* antes = no_do_primeiro(t);
+        tipo_no* n = busca(t, k.c_str());
+        ASSERT_NE(n, nullptr) << k;
+        EXPECT_EQ(t->dedos.ordem[0], qual) << k << " found from the chain's finger";
+        EXPECT_EQ(no_do_primeiro(t), n);
+        EXPECT_EQ(degrau(primeiro(), 0).no, topo) << k << " needed no walk from the root";
+        EXPECT_EQ(dedos_em_uso(t), 1) << "a climb that pays moves the finger";
+        EXPECT_GT(passos_do_dedo(t, antes->elem.chave), 0);
+        ASSERT_EQ(verifica_arvore(t), "") << k;
+    }
+    // A new key between two of them hangs under the step that holds it.
+    const std::string nova = chave_n(DEGRAUS / 2 + 3) + "m";
+    ASSERT_EQ(passos_do_dedo(t, nova.c_str()), 0);
+    ASSERT_NE(Inserir(t, elem(nova.c_str())), nullptr);
+    EXPECT_EQ(t->dedos.ordem[0], qual);
+    EXPECT_EQ(degrau(primeiro(), 0).no, topo);
+    EXPECT_EQ(verifica_arvore(t), "");
+}
+
+// Two runs woven together, the second starting at once above the first key
+// of the first: they share a path near the root, so a climb serves each
+// run's first keys from a shallow step, which does not pay; such a climb
+// starts a finger of its own and leaves the other run's finger in place.
+TEST_F(Arvore, AClimbThatDoesNotPayStartsAFingerOfItsOwn)
+{
+    insere({"b", "m"});
+    for (int i = 0; i < 30; ++i) {
+        const std::string baixo = "b" + chave_n(i);
+        const std::string alto = "m" + chave_n(i);
+        ASSERT_NE(Inserir(t, elem(baixo.c_str())), nullptr);
+        ASSERT_NE(Inserir(t, elem(alto.c_str())), nullptr);
+        ASSERT_EQ(verifica_arvore(t), "") << i;
+    }
+    EXPECT_EQ(dedos_em_uso(t), 2) << "one finger per run";
+    EXPECT_EQ(passos_do_dedo(t, ("b" + chave_n(30)).c_str()), 0);
+    EXPECT_EQ(passos_do_dedo(t, ("m" + chave_n(30)).c_str()), 0);
+}
+
+// Random access turns the fingers off within a few searches; keys in order
+// after it turn them on again within one sampling period.
+TEST(DedosLigam, OffUnderRandomAccessAndBackOnForOrder)
+{
+    tipo_arvore* t = Definir_arvore();
+    std::mt19937 rng(5);
+    std::vector<std::string> todas;
+    for (int i = 0; i < 5000; ++i) {
+        std::string k = chave_n(static_cast<int>(rng() % 900000));
+        if (Inserir(t, elem(k.c_str())))
+            todas.push_back(k);
+    }
+    for (int i = 0; i < 200; ++i)
+        busca(t, todas[rng() % todas.size()].c_str());
+    EXPECT_GE(t->dedos.perdas, PERDAS_MAX) << "random access does not pay for the fingers";
+    EXPECT_EQ(verifica_arvore(t), "");
+
+    std::sort(todas.begin(), todas.end());
+    int ate_ligar = -1;
+    for (int i = 0; i < 3 * static_cast<int>(AMOSTRA); ++i) {
+        ASSERT_NE(busca(t, todas[1000 + i].c_str()), nullptr);
+        if (ate_ligar < 0 && t->dedos.perdas == 0)
+            ate_ligar = i;
+    }
+    EXPECT_GE(ate_ligar, 0) << "order coming back is seen";
+    EXPECT_LE(ate_ligar, static_cast<int>(AMOSTRA) + 1);
+    EXPECT_EQ(t->dedos.perdas, 0u) << "and the fingers stay on while it lasts";
+    EXPECT_EQ(verifica_arvore(t), "");
+    Destroi(t, nullptr);
 }
 
 // A million keys in order form a chain a million deep; every walk must cope

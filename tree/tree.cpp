@@ -6,26 +6,7 @@
 #include <unistd.h>
 
 #include "io/io.hpp"
-
-// Byte-wise key order: above zero when a sorts after b.  Keys mostly differ
-// in their first bytes, where a plain loop beats a call to strcmp.
-static inline int compara(const char* a, const char* b)
-{
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x - *y;
-}
-
-static void larga_dedos(tipo_arvore* t)
-{
-    for (tipo_dedo& d : t->dedos)
-        d = tipo_dedo{nullptr, nullptr, nullptr};
-    t->sem_dedo = 0;
-}
+#include "tree/compara.hpp"
 
 tipo_arvore* Definir_arvore()
 {
@@ -112,6 +93,10 @@ tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e)
 
 void swap(tipo_arvore* t, tipo_no* a, tipo_no* b)
 {
+    // A node with itself: nothing moves, and a copy of a field onto itself
+    // would overlap.
+    if (a == b)
+        return;
     larga_dedos(t);
     tipo_elem tmp;
     std::strcpy(tmp.chave, a->elem.chave);
@@ -172,167 +157,16 @@ tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n)
     return nullptr;
 }
 
-// Where a walk for a key ended: the node holding it (c == 0), or the node it
-// belongs under (c above zero: as its left child), with that node's bounds.
-struct parada {
-    tipo_dedo d;
-    int c;
-};
-
-// Walks down from d.no, whose key compares as c with the sought one, keeping
-// the bounds of the current node as a walk from the root would.
-static inline parada desce(tipo_dedo d, const char* chave, int c)
-{
-    while (c != 0) {
-        tipo_no* prox = c > 0 ? d.no->esq : d.no->dir;
-        if (!prox)
-            break;
-        (c > 0 ? d.teto : d.piso) = d.no;
-        d.no = prox;
-        c = compara(d.no->elem.chave, chave);
-    }
-    return parada{d, c};
-}
-
-// Moves finger i to the front, the others keeping their order behind it.
-static void na_frente(tipo_arvore* t, int i, const tipo_dedo& d)
-{
-    for (; i > 0; --i)
-        t->dedos[i] = t->dedos[i - 1];
-    t->dedos[0] = d;
-}
-
-// Past this many searches that no finger served, only the first finger is
-// tried, and only one walk from the root in DEDOS_AMOSTRA keeps the bounds.
-static constexpr std::uint32_t SEM_DEDO_MAX = DEDOS;
-
-// Finds the nearest ancestor of x that holds x in its right subtree (or its
-// left one), null above the root; false if that climbs too far to be worth
-// it, which only costs a finger.
-static bool ancestral(tipo_no* x, bool direita, tipo_no*& a)
-{
-    for (int passos = 0; passos < 32; ++passos) {
-        tipo_no* p = x->pai;
-        if (!p || (direita ? p->dir : p->esq) == x) {
-            a = p;
-            return true;
-        }
-        x = p;
-    }
-    return false;
-}
-
-// A finger on d's bound below the finger's key (abaixo) or above it.  Its
-// bound on the same side is a short climb away; the other is d's own when
-// d.no hangs right under it, else a climb too.  A climb too long leaves a
-// finger for its own key alone.
-static tipo_dedo dedo_no_limite(const tipo_dedo& d, bool abaixo)
-{
-    tipo_no* y = abaixo ? d.piso : d.teto;
-    tipo_dedo n{y, nullptr, nullptr};
-    tipo_no*& mesmo = abaixo ? n.piso : n.teto;
-    tipo_no*& outro = abaixo ? n.teto : n.piso;
-    bool ok = ancestral(y, abaixo, mesmo);
-    if (ok && d.no->pai == y)
-        outro = abaixo ? d.teto : d.piso;
-    else if (ok)
-        ok = ancestral(y, !abaixo, outro);
-    if (!ok)
-        n.piso = n.teto = y;
-    return n;
-}
-
-// The walk from the first finger whose bounds hold the key, or the bound
-// itself when the key is a bound's own (the next or previous key of a
-// finger with no subtree on that side); false if no finger serves.  Finding
-// the first finger's own key again is no sign of order, so it leaves the
-// count of searches without a finger alone.
-static bool pelo_dedo(tipo_arvore* t, const char* chave, parada& p)
-{
-    const int tentados = t->sem_dedo < SEM_DEDO_MAX ? DEDOS : 1;
-    for (int i = 0; i < tentados; ++i) {
-        const tipo_dedo& d = t->dedos[i];
-        if (!d.no)
-            continue;
-        int c = compara(d.no->elem.chave, chave);
-        if (c == 0 && i == 0) {
-            p = parada{d, 0};
-            return true;
-        }
-        // Below the finger's key only the lower bound can fail, above it only
-        // the upper one; a finger bounded by itself serves its own key alone.
-        if (c != 0) {
-            if (d.piso == d.no)
-                continue;
-            tipo_no* limite = c > 0 ? d.piso : d.teto;
-            int cl = limite ? compara(limite->elem.chave, chave) : 0;
-            if (limite && cl == 0)
-                p = parada{dedo_no_limite(d, c > 0), 0};
-            else if (!limite || (cl > 0) != (c > 0))
-                p = desce(d, chave, c);
-            else
-                continue;
-        } else {
-            p = parada{d, 0};
-        }
-        na_frente(t, i, p.d);
-        t->sem_dedo = 0;
-        return true;
-    }
-    t->sem_dedo++;
-    return false;
-}
-
-// Whether a walk from the root should keep the bounds for a finger: always
-// while fingers serve, then once in a while, so that order coming back is
-// seen.
-static bool com_limites(const tipo_arvore* t)
-{
-    return t->sem_dedo <= SEM_DEDO_MAX || t->sem_dedo % DEDOS_AMOSTRA == 0;
-}
-
-// The walk from the root with bounds; its end becomes the first finger,
-// pushing the others back while fingers serve, else replacing the first.
-static parada da_raiz(tipo_arvore* t, const char* chave)
-{
-    tipo_no* r = root(t);
-    parada p = desce(tipo_dedo{r, nullptr, nullptr}, chave, compara(r->elem.chave, chave));
-    int livre = 0;
-    if (t->sem_dedo <= SEM_DEDO_MAX) {
-        livre = DEDOS - 1;
-        for (int i = 0; i < DEDOS - 1; ++i)
-            if (!t->dedos[i].no) {
-                livre = i;
-                break;
-            }
-    }
-    na_frente(t, livre, p.d);
-    return p;
-}
-
-// The walk for a key that leaves a finger, from a finger or from the root;
-// false when the caller should walk plainly instead.
-static bool com_dedo(tipo_arvore* t, const char* chave, parada& p)
-{
-    if (pelo_dedo(t, chave, p))
-        return true;
-    if (!com_limites(t))
-        return false;
-    p = da_raiz(t, chave);
-    return true;
-}
-
 tipo_no* busca(tipo_arvore* t, const char* chave)
 {
     if (isEmpty(t))
         return nullptr;
     parada p;
-    if (com_dedo(t, chave, p))
-        return p.c == 0 ? p.d.no : nullptr;
-    // A plain walk; what it finds serves its own key again.
+    if (pelos_dedos(t, chave, p))
+        return p.c == 0 ? p.no : nullptr;
     tipo_no* n = busca_auxiliar(t, chave, root(t));
     if (n)
-        t->dedos[0] = tipo_dedo{n, n, n};
+        dedo_so_proprio(t, n);
     return n;
 }
 
@@ -366,25 +200,22 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
         tipo_no* r = root(t);
         r->elem = e;
         t->tamanho++;
-        t->dedos[0] = tipo_dedo{r, nullptr, nullptr};
+        dedo_so_proprio(t, r);
         return r;
     }
     parada p;
-    if (com_dedo(t, e.chave, p)) {
+    if (pelos_dedos(t, e.chave, p)) {
         if (p.c == 0)
             return nullptr;
-        // The finger that led here moves onto the new leaf, whose bounds are
-        // its parent and the parent's bound on the other side.
-        tipo_no* novo = pendura(t, p.d.no, p.c, e);
-        t->dedos[0] =
-            p.c > 0 ? tipo_dedo{novo, p.d.piso, p.d.no} : tipo_dedo{novo, p.d.no, p.d.teto};
+        tipo_no* novo = pendura(t, p.no, p.c, e);
+        dedo_pendurado(t, novo);
         return novo;
     }
     tipo_no* lugar = busca_auxiliar_pai(t, e.chave, root(t), nullptr);
     if (!lugar)
         return nullptr;
     tipo_no* novo = pendura(t, lugar, compara(lugar->elem.chave, e.chave), e);
-    t->dedos[0] = tipo_dedo{novo, novo, novo};
+    dedo_so_proprio(t, novo);
     return novo;
 }
 
@@ -454,35 +285,6 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n)
     return cur;
 }
 
-// Repairs the fingers before sai, which has at most one child, is spliced
-// out.  A finger on sai moves to the child that takes its place, with the
-// same bounds, or else to the parent, which keeps the bound on sai's side of
-// it and looks the other one up.  A finger bounded by sai lies in the child's
-// subtree and takes sai's own bound on that side.
-static void repara_dedos(tipo_arvore* t, tipo_no* sai, tipo_no* filho)
-{
-    tipo_no* pai = sai->pai;
-    for (tipo_dedo& d : t->dedos) {
-        bool ok = true;
-        if (d.no == sai && d.piso == sai) {
-            ok = false;  // it served sai's own key alone
-        } else if (d.no == sai) {
-            if (filho)
-                d.no = filho;
-            else if (pai->dir == sai)
-                ok = ancestral(d.no = pai, true, d.piso);
-            else
-                ok = ancestral(d.no = pai, false, d.teto);
-        } else if (d.piso == sai) {
-            ok = ancestral(sai, true, d.piso);
-        } else if (d.teto == sai) {
-            ok = ancestral(sai, false, d.teto);
-        }
-        if (!ok)
-            d = tipo_dedo{nullptr, nullptr, nullptr};
-    }
-}
-
 std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
 {
     tipo_no* achado = busca(t, chave);
@@ -499,8 +301,7 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
     }
 
     // With two children the successor's element moves up and its node goes;
-    // fingers on or bounded by the found node stay right, since they name
-    // nodes and read their keys.
+    // fingers on or bounded by the found node stay right, as they name nodes.
     tipo_no* sai = achado;
     if (achado->dir && achado->esq) {
         sai = entipo_elemre_substituto(t, achado);
@@ -509,7 +310,7 @@ std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave)
 
     // Unlink: sai has at most one child, which takes its place.
     tipo_no* filho = sai->esq ? sai->esq : sai->dir;
-    repara_dedos(t, sai, filho);
+    dedos_antes_de_soltar(t, sai, filho);
     tipo_no* pai = sai->pai;
     if (filho)
         filho->pai = pai;

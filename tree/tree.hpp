@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tree/dedos.hpp"
+
 // Longest word a field holds; each field keeps one byte more for the NUL.
 inline constexpr int PALAVRA_MAX = 29;
 
@@ -30,42 +32,16 @@ struct tipo_no {
     tipo_no* pai;  // null for the root node
 };
 
-// A finger: a node the tree reached lately, with the nodes that bound its
-// subtree, the nearest ancestors where the walk from the root to it turned
-// right (piso) and turned left (teto), null where it never turned that way.
-// A key strictly between the keys of piso and teto lies in the subtree of no,
-// so its walk may start at no and still reach what the walk from the root
-// reaches.  A finger whose piso and teto both name no itself serves no's own
-// key alone; no null marks an unused finger.
-struct tipo_dedo {
-    tipo_no* no;
-    tipo_no* piso;
-    tipo_no* teto;
-};
-
-// Enough fingers for eight ascending runs of keys woven together.
-inline constexpr int DEDOS = 8;
-// While no finger serves, one walk from the root in this many leaves a finger
-// with bounds, so that order coming back is seen within as many searches.
-inline constexpr int DEDOS_AMOSTRA = 64;
-
 struct tipo_arvore {
     tipo_no* raiz;  // never null while the tree exists
     std::int32_t tamanho;
-    // Searches that no finger served since one last did: past a few, only
-    // the first finger is tried and most walks from the root leave a finger
-    // for their own key alone, so random access pays for one look, not eight.
-    std::uint32_t sem_dedo;
-    // The fingers, the most recently useful first.  busca and Inserir (and
-    // so Remover) start at the first finger whose bounds hold the key, or go
-    // straight to a finger's node or bound holding the key itself, and leave
-    // a finger on the node they reach.  Every finger names a live node with
-    // its exact bounds, or serves its own key alone: Remover repairs each
-    // finger that names or is bounded by the node it releases, or drops it
-    // when the repair would climb far; an element moved into a node leaves
-    // fingers right, as they read keys through nodes; swap, Replace of a
-    // different key and Destroi of a subtree drop them all.
-    tipo_dedo dedos[DEDOS];
+    // Where the walks went lately (tree/dedos.hpp): busca and Inserir (and
+    // so Remover) start at the deepest node of a recent walk whose subtree
+    // holds the key, else at the root, so keys in ascending, descending or
+    // zigzag order, woven runs and a word list in a dictionary's order are
+    // each reached in a few steps.  A bounded state whatever the tree's size;
+    // it never answers a search without a walk.
+    tipo_dedos dedos;
 };
 
 // Returns a new empty tree with its root node; the caller releases it with
@@ -98,7 +74,7 @@ tipo_elem& elem_(tipo_arvore* t, tipo_no* n);
 // caller must keep the key order intact.  A different key drops the fingers.
 tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e);
 // Exchanges the keys and informations of two nodes without restoring order,
-// and drops the fingers.
+// and drops the fingers; a node swapped with itself is left as it is.
 void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 // With a null node, releases every node and then the tree record (a null tree
 // is ignored); with a node, releases that node's subtree without unlinking it
@@ -106,7 +82,7 @@ void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 void Destroi(tipo_arvore* t, tipo_no* n);
 
 // Returns the node holding the key, or null if it is absent; the walk starts
-// at a finger whose bounds hold the key, else at the root.
+// at a finger's node whose bounds hold the key, else at the root.
 tipo_no* busca(tipo_arvore* t, const char* chave);
 // Returns the node holding the key within the subtree of n, or null if it is
 // absent, n is null or the tree is empty.
@@ -117,8 +93,9 @@ tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_
 // Stores a copy of e and returns its node, or returns null and changes nothing
 // if its chave is already present; the first element goes into the root node.
 // The new node goes where the walk from the root would put it, found from a
-// finger when one bounds the key, so ascending, descending, zigzag and woven
-// runs of keys are placed in constant time each.
+// finger's node when its bounds hold the key, so keys in ascending,
+// descending or zigzag order, woven runs and a word list in a dictionary's
+// order are placed in a few steps each.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // Writes every element to the program's output in ascending key order, each
