@@ -262,7 +262,7 @@ def main():
     p.add_argument("--base-rev", default="5f5fe19", help="the revision it was built from, for the notes")
     p.add_argument("--no-micro", action="store_true", help="skip the tree's micro-benchmarks")
     p.add_argument("--publish", action="store_true",
-                   help="also copy the table and plot into bench/results/ for the README")
+                   help="also copy the results into bench/results/, where the docs link them")
     a = p.parse_args()
 
     raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
