@@ -28,12 +28,14 @@ static tipo_degrau& fundo(tipo_dedo& d)
     return degrau(d, d.altura - 1);
 }
 
-// Every finger unused, the count of losses kept.
+// Every finger unused, its ring starting afresh, the count of losses kept.
 static void solta(tipo_dedos& s)
 {
     for (int i = 0; i < DEDOS; ++i) {
         s.ordem[i] = static_cast<std::uint8_t>(i);
         s.dedo[i].altura = 0;
+        s.dedo[i].nivel = 0;
+        s.dedo[i].topo = 0;
     }
 }
 
