@@ -31,10 +31,10 @@ inline std::string verifica_arvore(tipo_arvore* t)
         return "tamanho is negative";
     const tipo_dedos& s = t->dedos;
     bool na_ordem[DEDOS] = {};
-    for (int i = 0; i < DEDOS; ++i) {
-        if (s.ordem[i] >= DEDOS || na_ordem[s.ordem[i]])
+    for (std::uint8_t i : s.ordem) {
+        if (i >= DEDOS || na_ordem[i])
             return "the order of the fingers is not one of each";
-        na_ordem[s.ordem[i]] = true;
+        na_ordem[i] = true;
     }
     if (t->tamanho == 0) {
         for (const tipo_dedo& d : s.dedo)

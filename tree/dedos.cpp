@@ -458,7 +458,8 @@ void dedos_antes_de_soltar(tipo_arvore* t, tipo_no* sai, tipo_no* filho)
         // Off the path and outside the top's subtree, sai may be above the
         // top, which then rises a level: the depth is taken to, so that it
         // errs low and a climb is not taken to pay when it does not.
-        if (!no_caminho && !(guarda(topo, sai->elem.chave, true) && guarda(topo, sai->elem.chave, false)) &&
+        if (!no_caminho &&
+            !(guarda(topo, sai->elem.chave, true) && guarda(topo, sai->elem.chave, false)) &&
             d.nivel > 0)
             d.nivel--;
     }
