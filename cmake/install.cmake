@@ -7,6 +7,18 @@
 # touch.
 include(GNUInstallDirs)
 
+# First of all, the folders that this install is about to create are noted
+# (install_folders.txt beside the manifest), for the uninstall target; an
+# install of one component, as the package's, notes nothing.
+set(dicionario_destinos ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+install(CODE "
+  if(NOT CMAKE_INSTALL_COMPONENT)
+    set(PREFIXO \"\${CMAKE_INSTALL_PREFIX}\")
+    set(DESTINOS \"${dicionario_destinos}\")
+    set(REGISTRO \"${PROJECT_BINARY_DIR}/install_folders.txt\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/pastas.cmake\")
+  endif()")
+
 install(TARGETS dicionario dicionario-carrega RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_program(GZIP_PROGRAM gzip)
@@ -35,7 +47,7 @@ endforeach()
 # --install from BUILD put in place, by the manifest that it left there.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-          -DDOCDIR=${CMAKE_INSTALL_DOCDIR} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+          -DPASTAS=${PROJECT_BINARY_DIR}/install_folders.txt -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
   VERBATIM)
 
 # The Debian package: cpack -G DEB in a build folder.

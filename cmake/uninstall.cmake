@@ -2,16 +2,16 @@
 # by the list of files that the install wrote there (install_manifest.txt),
 # wherever the prefix was, and under DESTDIR when it is set, as the install
 # was.  Run by the build's uninstall target:
-#   cmake -DMANIFEST=FILE -DDOCDIR=share/doc/dicionario -P uninstall.cmake
-# Folders are left where other programs share them (bin, man1); the
-# documentation folder, which is this program's own, goes once empty.
+#   cmake -DMANIFEST=FILE -DPASTAS=FILE -P uninstall.cmake
+# The folders go too, once empty, that the install noted in PASTAS as
+# created by it (cmake/pastas.cmake); a folder that was there before the
+# install stays, empty or not.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist "
     "(it is written by cmake --install from this build folder).")
 endif()
 
 file(STRINGS "${MANIFEST}" arquivos)
-set(pastas "")
 set(falhas "")
 foreach(arquivo IN LISTS arquivos)
   set(arquivo "$ENV{DESTDIR}${arquivo}")
@@ -25,33 +25,26 @@ foreach(arquivo IN LISTS arquivos)
   else()
     message(STATUS "Already gone: ${arquivo}")
   endif()
-  # The documentation folder is the one that ends in DOCDIR (or is it,
-  # when DOCDIR is absolute).
-  get_filename_component(pasta "${arquivo}" DIRECTORY)
-  if(IS_ABSOLUTE "${DOCDIR}")
-    set(sufixo "${DOCDIR}")
-  else()
-    set(sufixo "/${DOCDIR}")
-  endif()
-  string(LENGTH "${pasta}" tamanho)
-  string(LENGTH "${sufixo}" tamanho_sufixo)
-  if(tamanho GREATER_EQUAL tamanho_sufixo)
-    math(EXPR inicio "${tamanho} - ${tamanho_sufixo}")
-    string(SUBSTRING "${pasta}" ${inicio} -1 fim)
-    if(fim STREQUAL sufixo)
-      list(APPEND pastas "${pasta}")
-    endif()
-  endif()
 endforeach()
 
-list(REMOVE_DUPLICATES pastas)
-foreach(pasta IN LISTS pastas)
-  file(GLOB resto "${pasta}/*" "${pasta}/.*")
-  if(IS_DIRECTORY "${pasta}" AND NOT resto)
-    message(STATUS "Removing: ${pasta}")
-    file(REMOVE_RECURSE "${pasta}")
-  endif()
-endforeach()
+# The deepest first, so that a folder emptied of its folders goes too.
+if(EXISTS "${PASTAS}")
+  file(STRINGS "${PASTAS}" criadas)
+  list(SORT criadas ORDER DESCENDING)
+  set(ficam "")
+  foreach(pasta IN LISTS criadas)
+    set(pasta_aqui "$ENV{DESTDIR}${pasta}")
+    file(GLOB resto "${pasta_aqui}/*" "${pasta_aqui}/.*")
+    if(IS_DIRECTORY "${pasta_aqui}" AND NOT IS_SYMLINK "${pasta_aqui}" AND NOT resto)
+      message(STATUS "Removing: ${pasta_aqui}")
+      file(REMOVE_RECURSE "${pasta_aqui}")
+    elseif(IS_DIRECTORY "${pasta_aqui}")
+      list(APPEND ficam "${pasta}")
+    endif()
+  endforeach()
+  list(JOIN ficam "\n" texto)
+  file(WRITE "${PASTAS}" "${texto}\n")
+endif()
 
 if(falhas)
   list(JOIN falhas "\n  " falhas)

@@ -4,8 +4,9 @@
 # pages in man1 and the licence in the documentation folder; the installed
 # program then runs a transcript byte for byte, and the installed loader
 # loads a list into the program beside it.  The build's uninstall target then
-# takes every file away again, and the documentation folder with them; so it
-# does for an install staged under DESTDIR, touching nothing outside it.
+# takes every file away again, and every folder the install created with
+# them, but no folder that was there before; so it does for an install
+# staged under DESTDIR, touching nothing outside it.
 # usage: install.sh BUILD_DIR TRANSCRIPT.in
 set -u
 build=$(cd "$1" && pwd)
@@ -59,10 +60,20 @@ if ! cmake --build "$build" --target uninstall >uninstall.log 2>&1; then
     cat uninstall.log
     falhas=1
 fi
-restos=$(find raiz ! -type d)
+restos=$(find raiz -mindepth 1)
 [ -z "$restos" ] || { echo "FAIL: left behind by uninstall: $restos"; falhas=1; }
-[ ! -e "raiz/${docdir:-share/doc/dicionario}" ] ||
-    { echo "FAIL: uninstall left raiz/${docdir:-share/doc/dicionario}"; falhas=1; }
+# Into a prefix where some of the folders were there before: those stay,
+# empty as they were, and only those the install made go.
+mkdir -p antes/share/man antes/"${bindir:-bin}"
+if ! cmake --install "$build" --prefix antes >>install.log 2>&1 ||
+    ! cmake --build "$build" --target uninstall >uninstall.log 2>&1; then
+    echo "FAIL: install and uninstall where folders were there before"
+    cat install.log uninstall.log
+    falhas=1
+fi
+ficaram=$(cd antes && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$ficaram" = "./${bindir:-bin} ./share ./share/man " ] ||
+    { echo "FAIL: after uninstall, where folders were there before: $ficaram"; falhas=1; }
 # Staged under DESTDIR, the prefix a path that exists nowhere, so a fault
 # here cannot reach the system's own files.
 palco=$trabalho/palco
@@ -72,7 +83,7 @@ if ! DESTDIR=$palco cmake --install "$build" --prefix /dicionario-inexistente >>
     cat install.log uninstall.log
     falhas=1
 fi
-restos=$(find "$palco" ! -type d)
+restos=$(find "$palco" -mindepth 1 ! -path "$palco/dicionario-inexistente")
 [ -z "$restos" ] || { echo "FAIL: left behind under DESTDIR: $restos"; falhas=1; }
 [ "$falhas" = 0 ] && echo "ok: ${instalados[*]}, all uninstalled"
 exit "$falhas"
