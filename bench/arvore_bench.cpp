@@ -115,13 +115,10 @@ void BM_listagem(benchmark::State& state)
     static saida nada;
     int fd = ::open("/dev/null", O_WRONLY);
     abre_saida(nada, fd);
-    saida* antes = saida_corrente;
-    saida_corrente = &nada;
     for (auto _ : state) {
-        ImprimeArvore(t);
+        ImprimeArvore(t, nada);
         descarrega(nada);
     }
-    saida_corrente = antes;
     ::close(fd);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     Destroi(t, nullptr);

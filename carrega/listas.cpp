@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "carrega/mensagens.hpp"
-#include "console/antevisao.hpp"
+#include "map/antevisao.hpp"
 
 namespace {
 
@@ -236,7 +236,7 @@ void descarrega_lote(leitura& lr)
     const auto n = static_cast<std::size_t>(lr.pendentes);
     for (std::size_t i = 0; i < n; ++i)
         chaves[i] = lr.lote[i].e.chave;
-    antevisao_caminha(lr.agenda, chaves.data(), lr.pendentes, lr.pendentes, lr.mapa);
+    antevisao_aquece(lr.agenda, chaves.data(), lr.pendentes, lr.pendentes, lr.mapa);
     for (std::size_t i = 0; i < n; ++i) {
         const pendente& p = lr.lote[i];
         antevisao_passo(lr.agenda);
@@ -425,7 +425,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                0,
                {},
                {},
-               {antevisao::automatica, 0, nullptr},
+               {antevisao::automatica, 0},
                {},
                0};
     static linha l;

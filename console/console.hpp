@@ -1,15 +1,12 @@
 // The dictionary's dialogue: banner, menu cycles and the five commands, in
-// Portuguese, over any input and output of the io layer.
+// Portuguese, over any input and output of the io layer.  Where input
+// already holds the next commands, it walks the map ahead for their keys
+// (console/adiante.hpp, doc/antevisao.md); nothing of that shows in what it
+// reads or writes.
 #pragma once
 
 #include "io/io.hpp"
 #include "map/map.hpp"
-
-// Whether the dialogue walks the map ahead for the keys of the commands that
-// input already holds: when the map has outgrown a core's cache (see
-// antevisao_compensa), always (to test that it never changes the dialogue),
-// or never.
-enum class antevisao { automatica, sempre, nunca };
 
 // Runs the dialogue until option 0 or the end of input, with one map that
 // lives for the run, and returns the exit status: 0, or 1 after writing the
@@ -17,11 +14,11 @@ enum class antevisao { automatica, sempre, nunca };
 // not be read.  When the output is at a terminal, the run ends with a line
 // feed.  Memory that cannot be obtained ends the process with status 1, the
 // reason on standard error, and the output written so far flushed.
-int dialogo(entrada& in, saida& out, antevisao modo = antevisao::automatica);
+int dialogo(entrada& in, saida& out);
 
 // The same dialogue over a map that the caller made and still owns, so that
 // a test can inspect the map afterwards; the map is not released.
-int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa, antevisao modo = antevisao::automatica);
+int dialogo_sobre(entrada& in, saida& out, tipo_mapa* mapa);
 
 // Ends the process as the dialogue does when memory runs out: the output of a
 // running dialogue written out, the reason on standard error, status 1.  It is

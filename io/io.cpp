@@ -2,12 +2,9 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
-
-saida* saida_corrente = nullptr;
 
 void abre_saida(saida& s, int fd, bool terminal)
 {
@@ -107,26 +104,6 @@ void escreve(saida& s, const char* texto, std::size_t n)
 void escreve(saida& s, const char* texto)
 {
     escreve(s, texto, std::strlen(texto));
-}
-
-saida_da_listagem::saida_da_listagem() : propria(saida_corrente == nullptr)
-{
-    // Kept out of the stack, like every buffer of the program.
-    static saida padrao;
-    if (propria) {
-        // What the caller wrote before through stdio comes first.
-        std::fflush(stdout);
-        abre_saida(padrao, STDOUT_FILENO);
-        saida_corrente = &padrao;
-    }
-}
-
-saida_da_listagem::~saida_da_listagem()
-{
-    if (propria) {
-        descarrega(*saida_corrente);
-        saida_corrente = nullptr;
-    }
 }
 
 // Makes unread bytes available; returns false at end of input.

@@ -1,8 +1,9 @@
-// Buffered standard input and output for a dialogue, over a file descriptor
-// or over memory, so that tests and the fuzzer drive the very same code.
+// Buffered input and output, over a file descriptor or over memory, so that
+// tests and the fuzzer drive the very same code.
 //
 // Output collects in a large buffer and goes out in big writes: when the
-// buffer fills, when the dialogue is about to wait for input, and at the end.
+// buffer fills, before a read that may wait for the input it is the echo
+// of (abre_entrada), and when the caller asks.
 // Input is read in big blocks and split into words without a call per byte.
 //
 // A descriptor that is non-blocking is waited on until it is ready, and a
@@ -64,21 +65,6 @@ void escreve_literal(saida& s, const char (&texto)[N])
 // Writes out what the buffer holds; returns false if this or any earlier
 // write failed.  A write that failed once is never tried again.
 bool descarrega(saida& s);
-
-// The sink that the tree's listing writes to; the dialogue points it at its
-// own output while it runs, and it is null outside a dialogue.
-extern saida* saida_corrente;
-
-// For its lifetime, gives the listing a sink when no dialogue runs: standard
-// output, after what stdio holds for it, and written out by the time it
-// ends.  Within a dialogue it does nothing.
-struct saida_da_listagem {
-    bool propria;  // saida_corrente was null and points at standard output
-    saida_da_listagem();
-    saida_da_listagem(const saida_da_listagem&) = delete;
-    saida_da_listagem& operator=(const saida_da_listagem&) = delete;
-    ~saida_da_listagem();
-};
 
 // White space is space, \t, \n, \v, \f, \r and NUL; every other byte, 0x7F
 // and those above it included, belongs to a word.

@@ -48,17 +48,12 @@ void Imprime(tipo_mapa* m)
     ImprimeArvore(m->arvore);
 }
 
+void Imprime(tipo_mapa* m, saida& s)
+{
+    ImprimeArvore(m->arvore, s);
+}
+
 void Percorre(void (*visita)(const tipo_elem&, void*), void* dados, tipo_mapa* m)
 {
     PercorreArvore(m->arvore, visita, dados);
-}
-
-int antevisao_caminhos(const char* const chaves[], int n, tipo_mapa* m)
-{
-    return antevisao_caminhos(m->arvore, chaves, n);
-}
-
-int antevisao_compensa(tipo_mapa* m)
-{
-    return antevisao_compensa(m->arvore);
 }

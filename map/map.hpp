@@ -30,17 +30,12 @@ int replace(tipo_elem e, tipo_mapa* m);
 // Removes the key and returns its element, owned by the caller, or returns
 // null and changes nothing if the key is absent.
 std::unique_ptr<tipo_elem> Remove(const char* chave, tipo_mapa* m);
-// Writes every element in ascending key order, as the tree's listing does.
+// Writes every element in ascending key order to standard output, as the
+// tree's listing does (ImprimeArvore).
 void Imprime(tipo_mapa* m);
+// Appends the same listing to s, which the caller writes out.
+void Imprime(tipo_mapa* m, saida& s);
 // Calls visita(element, dados) once for every element, in ascending key
 // order, and for none on an empty map; the element is the map's own, valid
 // only during the call, and the map must not change until Percorre returns.
 void Percorre(void (*visita)(const tipo_elem&, void*), void* dados, tipo_mapa* m);
-
-// Warms the cache along the walks for the n keys, so that the operations on
-// them that follow find their nodes at hand; changes nothing, and returns how
-// many walks were given up as too deep to pay.
-int antevisao_caminhos(const char* const chaves[], int n, tipo_mapa* m);
-// Returns 1 if the map's nodes take more than twice a core's level-2 cache,
-// where walking ahead starts to pay for itself, else 0.
-int antevisao_compensa(tipo_mapa* m);

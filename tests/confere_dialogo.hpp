@@ -23,11 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include "console/console.hpp"
 #include "map/map.hpp"
+#include "tests/apoio.hpp"
 #include "tests/modelo_dialogo.hpp"
 #include "tests/textos.hpp"
 #include "tests/tree_check.hpp"
@@ -172,16 +169,14 @@ inline void confere_conteudo(tipo_arvore* t, const std::map<std::string, std::st
 // Runs the dialogue from memory over a map of its own and checks it against
 // the plain rendering: exit status, the tree's invariants, the output byte
 // for byte and the final contents.  Returns what the dialogue wrote.
-inline std::string em_memoria(entrada& in, saida& out, std::string_view bytes, antevisao modo,
-                              const dialogo_esperado& m, const std::string& como)
+inline std::string em_memoria(std::string_view bytes, antevisao modo, const dialogo_esperado& m,
+                              const std::string& como)
 {
-    std::string texto;
-    abre_saida(out, texto);
-    abre_entrada(in, bytes.data(), bytes.size(), &out);
     tipo_mapa* mapa = DefinirMapa();
-    int status = dialogo_sobre(in, out, mapa, modo);
-    if (status != 0)
-        falha(("exit status is not 0" + como).c_str(), std::to_string(status));
+    conversa d = dialoga(bytes, {.modo = modo, .mapa = mapa});
+    std::string& texto = d.saida;
+    if (d.status != 0)
+        falha(("exit status is not 0" + como).c_str(), std::to_string(d.status));
     std::string arvore = verifica_arvore(mapa->arvore);
     if (!arvore.empty())
         falha(("tree invariant broken" + como).c_str(), arvore);
@@ -199,32 +194,22 @@ inline std::string em_memoria(entrada& in, saida& out, std::string_view bytes, a
 inline void confere_dialogo(const char* bytes, std::size_t n)
 {
     using namespace confere;
-    // Large buffers, so kept out of the stack.
-    static entrada in;
-    static saida out;
     const std::string_view entrada_texto(bytes, n);
     dialogo_esperado m = modela_dialogo(entrada_texto);
 
-    std::string texto = em_memoria(in, out, entrada_texto, antevisao::automatica, m, "");
+    std::string texto = em_memoria(entrada_texto, antevisao::automatica, m, "");
     confere_listagens(texto);
     confere_ciclos(texto);
     // Walking ahead only warms the cache: not a byte may change.
-    em_memoria(in, out, entrada_texto, antevisao::sempre, m, " when walking ahead");
+    em_memoria(entrada_texto, antevisao::sempre, m, " when walking ahead");
 
     // Once more through a file descriptor that claims to be a terminal: the
     // reads, the flush before each of them, and the line feed that input
     // ending at a terminal earns.
-    int fd = memfd_create("entrada", 0);
-    if (fd < 0 || write(fd, bytes, n) != static_cast<ssize_t>(n) || lseek(fd, 0, SEEK_SET) != 0)
-        falha("cannot set up the descriptor input");
-    static entrada in_fd;
-    std::string texto_fd;
-    abre_saida(out, texto_fd);
-    abre_entrada(in_fd, fd, true, &out);
-    int status = dialogo(in_fd, out);
-    close(fd);
-    if (status != 0)
-        falha("exit status is not 0 with descriptor input", std::to_string(status));
+    const conversa d = dialoga(entrada_texto, {.descritor = true, .entrada_terminal = true});
+    const std::string& texto_fd = d.saida;
+    if (d.status != 0)
+        falha("exit status is not 0 with descriptor input", std::to_string(d.status));
     if (m.acabou_a_entrada)
         m.saida += "\n";
     if (!iguais(texto_fd, m.saida))

@@ -21,71 +21,6 @@
 
 namespace {
 
-// Runs the dialogue with the given bytes behind a file descriptor.
-std::string dialoga(const std::string& entrada_texto, antevisao modo = antevisao::automatica)
-{
-    std::FILE* f = std::tmpfile();
-    std::fwrite(entrada_texto.data(), 1, entrada_texto.size(), f);
-    std::rewind(f);
-    static entrada in;
-    static saida out;
-    std::string texto;
-    abre_saida(out, texto);
-    abre_entrada(in, fileno(f), false, &out);
-    EXPECT_EQ(dialogo(in, out, modo), 0);
-    std::fclose(f);
-    return texto;
-}
-
-// The same bytes held in memory.
-std::string dialoga_em_memoria(const std::string& entrada_texto, antevisao modo)
-{
-    static entrada in;
-    static saida out;
-    std::string texto;
-    abre_saida(out, texto);
-    abre_entrada(in, entrada_texto.data(), entrada_texto.size(), &out);
-    EXPECT_EQ(dialogo(in, out, modo), 0);
-    return texto;
-}
-
-// Walking ahead guesses the keys from the bytes at hand; whatever it guesses,
-// the dialogue reads and writes the same.
-TEST(Antevisao, NeverChangesTheDialogue)
-{
-    constexpr std::size_t bloco = sizeof(entrada::buf);
-    const std::string longa(30, 'L');
-    const std::string carga = [] {
-        std::string t;
-        for (int i = 0; i < 40; ++i)
-            t += "1 i" + std::to_string(i) + " k" + std::to_string(i * 37 % 41) + "\n";
-        return t;
-    }();
-    const std::string casos[] = {
-        carga + "3 k5 3 k99 2 k7 3 k7 4 k8 nova 3 k8 5 0\n",
-        // A word too long cancels its command: the next word is an option.
-        carga + "1 " + longa + " 3 k3 1 info " + longa + " 3 3 k4 4 " + longa + " 3 0\n",
-        // Bad options are skipped, numbers out of range too.
-        carga + "x 9 -1 +3 k1 7 00003 k2 abc 2 k2 3 k2 0\n",
-        // Two words on a line, tabs, CR and NUL as separators.
-        carga + "3\tk1 k2\r\n3 k3" + std::string(1, '\0') + "3 k4\v3\fk5 0",
-        // Option 0 ends the dialogue; what follows it is never read.
-        carga + "3 k1 0 3 k2 1 a b\n",
-        // Input ending within a command.
-        carga + "3 k1 1 info",
-        carga + "4 k1",
-        // A command cut off by the end of a block of input.
-        std::string(bloco - carga.size() - 9, ' ') + carga + "3 k12 3 k" + std::string(40, '1') +
-            " 3 k13 0\n",
-    };
-    for (const auto& caso : casos) {
-        std::string esperado = dialoga(caso, antevisao::nunca);
-        EXPECT_EQ(dialoga(caso, antevisao::sempre), esperado);
-        EXPECT_EQ(dialoga_em_memoria(caso, antevisao::sempre), esperado);
-        EXPECT_EQ(dialoga_em_memoria(caso, antevisao::nunca), esperado);
-    }
-}
-
 // Every word length around the limit, placed so that the word straddles the
 // boundary between two reads of the input.
 TEST(Blocos, WordsSplitBetweenReads)
@@ -99,8 +34,10 @@ TEST(Blocos, WordsSplitBetweenReads)
             std::string texto(preenche, ' ');
             texto.append(prefixo).append(palavra).append("\n3\n");
             texto.append(palavra, 0, 29).append("\n0\n");
-            std::string saida_texto = dialoga(texto);
-            EXPECT_EQ(dialoga(texto, antevisao::sempre), saida_texto);
+            const conversa r = dialoga(texto, {.descritor = true});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(dialoga(texto, {.modo = antevisao::sempre, .descritor = true}), r);
+            const std::string& saida_texto = r.saida;
             bool aceita = tamanho <= 29;
             EXPECT_EQ(saida_texto.find(" * A Palavra inserida foi: " + palavra + " (info)\n") !=
                           std::string::npos,
@@ -138,7 +75,8 @@ TEST(Blocos, OptionSplitBetweenReads)
     for (const auto& c : casos) {
         ASSERT_EQ(c.antes.size(), bloco);
         for (antevisao modo : {antevisao::automatica, antevisao::sempre})
-            EXPECT_EQ(dialoga(c.antes + c.depois, modo), c.esperado)
+            EXPECT_EQ(dialoga(c.antes + c.depois, {.modo = modo, .descritor = true}),
+                      (conversa{c.esperado, 0}))
                 << "[" << c.antes.substr(bloco - 5) << "|" << c.depois << "]";
     }
 }
@@ -167,23 +105,15 @@ void recusa()
 }
 
 // A dialogue over the caller's map leaves the process as it found it: the
-// listing writes to standard output again, not into the finished dialogue's
-// output, and memory that cannot be had reaches the caller's new-handler.
+// listing, which went into the dialogue's output, writes to standard output
+// outside it, and memory that cannot be had reaches the caller's new-handler.
 TEST(Dialogo, PutsBackTheListingsSinkAndTheNewHandler)
 {
     std::new_handler anterior = std::set_new_handler(recusa);
     tipo_mapa* m = DefinirMapa();
-    static entrada in;
-    static saida out;
-    std::string texto;
-    const std::string comandos = "1 felino gato 0\n";
-    abre_saida(out, texto);
-    abre_entrada(in, comandos.data(), comandos.size(), &out);
-    EXPECT_EQ(dialogo_sobre(in, out, m), 0);
+    EXPECT_EQ(dialoga("1 felino gato 5 0\n", {.mapa = m}).status, 0);
 
-    EXPECT_EQ(saida_corrente, nullptr);
     EXPECT_EQ(na_saida_padrao([m] { Imprime(m); }), "\n gato (felino) \n ");
-    EXPECT_EQ(out.usado, 0u) << "the listing went into the dialogue's buffer";
     EXPECT_EQ(std::get_new_handler(), recusa);
     auto e = search("gato", m);
     ASSERT_NE(e, nullptr);
@@ -197,27 +127,15 @@ TEST(Dialogo, PutsBackTheListingsSinkAndTheNewHandler)
     DestruirMapa(m);
 }
 
-// Runs the dialogue over memory, as a terminal or not.
-std::string em_memoria(const std::string& texto, bool saida_terminal = false,
-                       bool entrada_terminal = false, int status = 0)
-{
-    static entrada in;
-    static saida out;
-    std::string r;
-    abre_saida(out, r);
-    out.terminal = saida_terminal;
-    abre_entrada(in, texto.data(), texto.size(), &out);
-    in.terminal = entrada_terminal;
-    EXPECT_EQ(dialogo(in, out), status);
-    return r;
-}
-
 // What follows the first option prompt tells which option was taken: each
 // command starts with a text of its own, a refused option with the prompt.
 std::string escolhida(const std::string& texto)
 {
     const std::string inicio = std::string(BANNER) + std::string(MENU) + std::string(OPCAO);
-    std::string r = em_memoria(texto);
+    const conversa d = dialoga(texto);
+    if (d.status != 0)
+        return "<status " + std::to_string(d.status) + ">";
+    const std::string& r = d.saida;
     if (r.compare(0, inicio.size(), inicio) != 0)
         return "<no banner>";
     std::string_view resto = std::string_view(r).substr(inicio.size());
@@ -311,7 +229,9 @@ TEST(Fim, ARunAtATerminalEndsWithALineFeed)
         {"", false, true, fim + "\n"}, {"", true, true, fim + "\n"},
     };
     for (const caso& c : casos)
-        EXPECT_EQ(em_memoria(c.entrada, c.saida_terminal, c.entrada_terminal), c.esperado)
+        EXPECT_EQ(dialoga(c.entrada, {.saida_terminal = c.saida_terminal,
+                                      .entrada_terminal = c.entrada_terminal}),
+                  (conversa{c.esperado, 0}))
             << "[" << c.entrada << "] output at a terminal " << c.saida_terminal
             << ", input at a terminal " << c.entrada_terminal;
 }
@@ -395,7 +315,9 @@ extern "C" void conta_alarme(int)
 TEST(Falhas, SignalsInterruptReadsAndWritesMidDialogue)
 {
     const std::string texto = dialogo_longo();
-    const std::string esperado = em_memoria(texto);
+    const conversa feita = dialoga(texto);
+    ASSERT_EQ(feita.status, 0);
+    const std::string& esperado = feita.saida;
     struct sigaction sa {};
     sa.sa_handler = conta_alarme;
     sigemptyset(&sa.sa_mask);
@@ -420,7 +342,9 @@ TEST(Falhas, SignalsInterruptReadsAndWritesMidDialogue)
 TEST(Falhas, NonBlockingInputAndOutputLoseNothing)
 {
     const std::string texto = dialogo_longo();
-    const std::string esperado = em_memoria(texto);
+    const conversa feita = dialoga(texto);
+    ASSERT_EQ(feita.status, 0);
+    const std::string& esperado = feita.saida;
     int status = -1;
     std::string recebido = por_pipes(texto, true, status);
     EXPECT_EQ(status, 0);

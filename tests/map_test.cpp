@@ -30,7 +30,7 @@ struct Mapa : ::testing::Test {
     std::string imprime()
     {
         captura c;
-        Imprime(m);
+        Imprime(m, c.s);
         return c.fim();
     }
 };
@@ -90,11 +90,10 @@ TEST_F(Mapa, RemoveHandsOutTheElementOnce)
     EXPECT_EQ(imprime(), "\n mar (agua) \n ");
 }
 
-// Outside a dialogue the listing goes to standard output, and is there by
-// the time the call returns, here for a chain a million nodes deep.
+// Without a sink the listing goes to standard output, and is there by the
+// time the call returns, here for a chain a million nodes deep.
 TEST(Listagem, OutsideADialogueGoesToStandardOutput)
 {
-    ASSERT_EQ(saida_corrente, nullptr);
     tipo_mapa* m = DefinirMapa();
     std::string esperado;
     for (int i = 0; i < 1000000; ++i) {
@@ -111,7 +110,6 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
         visit(m->arvore, primeiro);
     });
     DestruirMapa(m);
-    EXPECT_EQ(saida_corrente, nullptr);
     const std::string todo = "<" + esperado + "|" + esperado + "\n " + chave_n(0) + " (i) \n ";
     EXPECT_EQ(escrito.size(), todo.size());
     EXPECT_TRUE(escrito == todo);
@@ -267,100 +265,6 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
                     md.pequena * 1e6, md.grande * 1e6);
         EXPECT_LT(md.grande, 10 * md.pequena) << md.nome;
     }
-}
-
-// Every byte of the tree record and of each node, in pre-order: what a walk
-// that changes nothing must leave as it was.
-std::string retrato(const tipo_arvore* t)
-{
-    std::string r(reinterpret_cast<const char*>(t), sizeof *t);
-    std::vector<const tipo_no*> pilha{t->raiz};
-    while (!pilha.empty()) {
-        const tipo_no* n = pilha.back();
-        pilha.pop_back();
-        r.append(reinterpret_cast<const char*>(n), sizeof *n);
-        for (const tipo_no* f : {n->dir, n->esq})
-            if (f)
-                pilha.push_back(f);
-    }
-    return r;
-}
-
-TEST_F(Mapa, WalkingAheadChangesNothing)
-{
-    // Present and absent keys, beyond either end, the longest and the empty
-    // word, and more of them than walk at once.
-    std::vector<std::string> chaves = {"m", "f",  "t", "a",    "z",
-                                       "",  "mm", "0", "\xFF", std::string(29, 'q')};
-    for (int i = 0; i < 40; ++i)
-        chaves.push_back("k" + std::to_string(i * 7919 % 1000));
-    std::vector<const char*> ponteiros;
-    ponteiros.reserve(chaves.size());
-    for (const auto& c : chaves)
-        ponteiros.push_back(c.c_str());
-    auto n = static_cast<int>(ponteiros.size());
-
-    antevisao_caminhos(ponteiros.data(), n, m);
-    EXPECT_EQ(size(m->arvore), 0);
-    EXPECT_EQ(verifica_arvore(m->arvore), "");
-    for (const char* k : {"m", "f", "t", "a", "z", "g", "k500", "k1"})
-        insert(elem(k, "i"), m);
-    std::string antes = retrato(m->arvore);
-    antevisao_caminhos(ponteiros.data(), n, m);
-    antevisao_caminhos(ponteiros.data(), 0, m);
-    EXPECT_EQ(retrato(m->arvore), antes);
-    EXPECT_EQ(verifica_arvore(m->arvore), "");
-}
-
-TEST_F(Mapa, WalkingAheadGivesUpOnlyDownAChain)
-{
-    // Keys inserted in order make a chain, whose far end a walk ahead would
-    // take as long to reach as the dialogue's own walk.
-    char chave[16];
-    for (int i = 0; i < 10000; ++i) {
-        std::snprintf(chave, sizeof chave, "k%07d", i);
-        insert(elem(chave, "i"), m);
-    }
-    const char* fundo[] = {"k0009999", "k0005000", "k0000001"};
-    std::string antes = retrato(m->arvore);
-    EXPECT_EQ(antevisao_caminhos(fundo, 3, m), 2) << "only the walk near the top of the chain ends";
-    EXPECT_EQ(retrato(m->arvore), antes);
-
-    // A tree built in random order: no walk is given up.
-    tipo_mapa* aleatorio = DefinirMapa();
-    std::vector<std::string> chaves;
-    for (int i = 0; i < 10000; ++i) {
-        std::snprintf(chave, sizeof chave, "k%07d", i);
-        chaves.emplace_back(chave);
-    }
-    std::shuffle(chaves.begin(), chaves.end(), std::mt19937(1));
-    for (const auto& c : chaves)
-        insert(elem(c.c_str(), "i"), aleatorio);
-    std::vector<const char*> ponteiros;
-    ponteiros.reserve(chaves.size());
-    for (const auto& c : chaves)
-        ponteiros.push_back(c.c_str());
-    EXPECT_EQ(antevisao_caminhos(ponteiros.data(), static_cast<int>(ponteiros.size()), aleatorio),
-              0);
-    DestruirMapa(aleatorio);
-}
-
-TEST_F(Mapa, WalkingAheadPaysOnlyOnceTheMapOutgrowsTheCache)
-{
-    EXPECT_EQ(antevisao_compensa(m), 0);
-    char chave[16];
-    int i = 0;
-    for (; i < 5000; ++i) {
-        std::snprintf(chave, sizeof chave, "k%07d", i);
-        insert(elem(chave, "i"), m);
-    }
-    EXPECT_EQ(antevisao_compensa(m), 0) << "a tree that fits in any cache";
-    // Ascending keys go in without a walk.
-    for (; i < 1 << 20 && !antevisao_compensa(m); ++i) {
-        std::snprintf(chave, sizeof chave, "k%07d", i);
-        insert(elem(chave, "i"), m);
-    }
-    EXPECT_EQ(antevisao_compensa(m), 1);
 }
 
 }  // namespace

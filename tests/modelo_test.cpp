@@ -39,18 +39,15 @@ std::string listagem(const dialogo_esperado& e)
 std::string confere(const std::string& entrada_texto, const dialogo_esperado& esperado,
                     const std::string& nome)
 {
-    static entrada in;
-    static saida out;
-    std::string texto;
-    abre_saida(out, texto);
-    abre_entrada(in, entrada_texto.data(), entrada_texto.size(), &out);
     tipo_mapa* m = DefinirMapa();
-    EXPECT_EQ(dialogo_sobre(in, out, m), 0) << nome;
+    const conversa d = dialoga(entrada_texto, {.mapa = m});
+    EXPECT_EQ(d.status, 0) << nome;
+    const std::string& texto = d.saida;
     EXPECT_TRUE(texto == esperado.saida) << nome << ": the program and the rendering differ";
     std::string entradas;
     {
         captura c;
-        Imprime(m);
+        Imprime(m, c.s);
         entradas = c.fim();
     }
     EXPECT_EQ(entradas, listagem(esperado)) << nome;

@@ -18,7 +18,7 @@ namespace {
 std::string listagem(tipo_arvore* t)
 {
     captura c;
-    ImprimeArvore(t);
+    ImprimeArvore(t, c.s);
     return c.fim();
 }
 

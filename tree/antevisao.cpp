@@ -1,10 +1,11 @@
+#include "tree/antevisao.hpp"
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <unistd.h>
 
 #include "tree/compara.hpp"
-#include "tree/tree.hpp"
 
 namespace {
 
@@ -29,17 +30,10 @@ constexpr long ANTEVISAO_CACHE_PADRAO = 1L << 20;
 // Walking ahead pays once the nodes take this many such caches.
 constexpr std::size_t ANTEVISAO_CACHES = 2;
 
-std::size_t antevisao_cache()
-{
-    long n = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    bool plausivel = n >= ANTEVISAO_CACHE_MIN && n <= ANTEVISAO_CACHE_MAX;
-    return static_cast<std::size_t>(plausivel ? n : ANTEVISAO_CACHE_PADRAO);
-}
-
 }  // namespace
 
 // Walks in lock-step, so that their misses overlap.
-int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n)
+int antevisao_percorre(tipo_arvore* t, const char* const chaves[], int n)
 {
     if (isEmpty(t))
         return 0;
@@ -89,8 +83,15 @@ int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n)
     return desistidas;
 }
 
+std::size_t antevisao_limite(long cache)
+{
+    bool plausivel = cache >= ANTEVISAO_CACHE_MIN && cache <= ANTEVISAO_CACHE_MAX;
+    auto bytes = static_cast<std::size_t>(plausivel ? cache : ANTEVISAO_CACHE_PADRAO);
+    return ANTEVISAO_CACHES * bytes / sizeof(tipo_no);
+}
+
 int antevisao_compensa(tipo_arvore* t)
 {
-    static const std::size_t limite = ANTEVISAO_CACHES * antevisao_cache() / sizeof(tipo_no);
+    static const std::size_t limite = antevisao_limite(sysconf(_SC_LEVEL2_CACHE_SIZE));
     return static_cast<std::size_t>(size(t)) > limite;
 }

@@ -1,11 +1,9 @@
 #include "tree/tree.hpp"
 
-#include <bit>
-#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
-#include "io/io.hpp"
 #include "tree/compara.hpp"
 
 tipo_arvore* Definir_arvore()
@@ -219,15 +217,31 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
     return novo;
 }
 
+// Runs lista over a sink on standard output, after what stdio holds for it,
+// and writes out the sink before returning.
+template <class Lista>
+static void na_saida_padrao(Lista&& lista)
+{
+    // Kept out of the stack, like every buffer of the program.
+    static saida padrao;
+    std::fflush(stdout);
+    abre_saida(padrao, STDOUT_FILENO);
+    lista(padrao);
+    descarrega(padrao);
+}
+
+void visit(tipo_arvore* t, tipo_no* n, saida& s)
+{
+    escreve_literal(s, LISTAGEM_ANTES);
+    escreve(s, elem_(t, n).chave);
+    escreve_literal(s, LISTAGEM_ENTRE);
+    escreve(s, elem_(t, n).informacao);
+    escreve_literal(s, LISTAGEM_DEPOIS);
+}
+
 void visit(tipo_arvore* t, tipo_no* n)
 {
-    saida_da_listagem fora_do_dialogo;
-    saida& s = *saida_corrente;
-    escreve_literal(s, "\n ");
-    escreve(s, elem_(t, n).chave);
-    escreve_literal(s, " (");
-    escreve(s, elem_(t, n).informacao);
-    escreve_literal(s, ") \n ");
+    na_saida_padrao([t, n](saida& s) { visit(t, n, s); });
 }
 
 // In-order without a stack: go to the leftmost node, then from each node to
@@ -255,14 +269,18 @@ static void em_ordem(tipo_no* n, Visita&& visita)
     }
 }
 
-void InOrder(tipo_arvore* t, tipo_no* n)
+void InOrder(tipo_arvore* t, tipo_no* n, saida& s)
 {
     if (!n || isEmpty(t))
         return;
-    // One sink for the whole walk, so that outside a dialogue the listing
-    // goes out in big writes, not one per entry.
-    saida_da_listagem fora_do_dialogo;
-    em_ordem(n, [t](tipo_no* x) { visit(t, x); });
+    em_ordem(n, [t, &s](tipo_no* x) { visit(t, x, s); });
+}
+
+void InOrder(tipo_arvore* t, tipo_no* n)
+{
+    // One sink for the whole walk, so that the listing goes out in big
+    // writes, not one per entry.
+    na_saida_padrao([t, n](saida& s) { InOrder(t, n, s); });
 }
 
 void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), void* dados)
@@ -270,6 +288,11 @@ void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), voi
     if (isEmpty(t))
         return;
     em_ordem(root(t), [visita, dados](tipo_no* x) { visita(x->elem, dados); });
+}
+
+void ImprimeArvore(tipo_arvore* t, saida& s)
+{
+    InOrder(t, root(t), s);
 }
 
 void ImprimeArvore(tipo_arvore* t)

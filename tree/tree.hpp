@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "io/io.hpp"
 #include "tree/dedos.hpp"
 
 // Longest word a field holds; each field keeps one byte more for the NUL.
@@ -98,16 +99,27 @@ tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_
 // order are placed in a few steps each.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
-// Writes every element to the program's output in ascending key order, each
-// as "\n chave (informacao) \n "; an empty tree writes nothing.  The output is
-// the running dialogue's; outside a dialogue it is standard output, after
-// what stdio holds for it, and written out there by the time the call returns.
+// The listing writes each element as "\n chave (informacao) \n ": these
+// three texts around the key and the information.
+inline constexpr char LISTAGEM_ANTES[] = "\n ";
+inline constexpr char LISTAGEM_ENTRE[] = " (";
+inline constexpr char LISTAGEM_DEPOIS[] = ") \n ";
+
+// Writes every element to standard output in ascending key order, after what
+// stdio holds for it, and written out there by the time the call returns; an
+// empty tree writes nothing.
 void ImprimeArvore(tipo_arvore* t);
+// Appends the same listing to s, which the caller writes out.
+void ImprimeArvore(tipo_arvore* t, saida& s);
 // Writes the elements of the subtree of n (none if n is null) in key order,
-// to the output ImprimeArvore writes to.
+// to standard output as ImprimeArvore does.
 void InOrder(tipo_arvore* t, tipo_no* n);
-// Writes the element of one node, to the output ImprimeArvore writes to.
+// Appends the same to s.
+void InOrder(tipo_arvore* t, tipo_no* n, saida& s);
+// Writes the element of one node, to standard output as ImprimeArvore does.
 void visit(tipo_arvore* t, tipo_no* n);
+// Appends the same to s.
+void visit(tipo_arvore* t, tipo_no* n, saida& s);
 // Calls visita(element, dados) once for every element, in ascending key
 // order, and for none on an empty tree; the tree must not change meanwhile.
 void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), void* dados);
@@ -121,20 +133,3 @@ void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), voi
 std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
 // Returns the leftmost node of the right subtree of n, whose dir is not null.
 tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
-
-// Read-only walks ahead of the dialogue (tree/antevisao.cpp).
-//
-// A walk down a large tree waits on memory at every level, one miss after the
-// other.  Walking for several keys at once, one level of each in turn, keeps
-// many of those misses in flight together, so the walks that follow for the
-// same keys find their nodes in the cache.
-
-// Walks from the root towards each of the n keys, several walks interleaved a
-// level at a time, prefetching every walk's next node, each walk given up
-// past a depth that a tree built in random order hardly reaches; changes
-// nothing in the tree, does nothing on an empty tree, and returns how many
-// walks were given up.
-int antevisao_caminhos(tipo_arvore* t, const char* const chaves[], int n);
-// Returns 1 if the tree's nodes take more than twice a core's level-2 cache,
-// where walking ahead starts to pay for itself, else 0.
-int antevisao_compensa(tipo_arvore* t);
