@@ -5,6 +5,7 @@
 // as the program reads them.  Blank lines and lines whose first visible byte
 // is # are skipped.  Every other line is refused with a report on standard
 // error, as is a line whose key is already in the map: the first stays.
+// How the loader works, and why: doc/carrega.md.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,5 @@
 // The dictionary's dialogue: banner, menu cycles and the five commands, in
-// Portuguese, over any input and output of the io layer.  Where input
-// already holds the next commands, it walks the map ahead for their keys
-// (console/adiante.hpp, doc/antevisao.md); nothing of that shows in what it
-// reads or writes.
+// Portuguese, over any input and output of the io layer.
 #pragma once
 
 #include "io/io.hpp"

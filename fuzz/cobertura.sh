@@ -17,5 +17,5 @@ LLVM_PROFILE_FILE="$build/cobertura-%p.profraw" \
     "$build/fuzz/dialogo_fuzz" -runs=0 "$corpus" >"$build/run.log" 2>&1
 llvm-profdata merge -sparse "$build"/*.profraw -o "$build/cobertura.profdata"
 llvm-cov report "$build/fuzz/dialogo_fuzz" -instr-profile="$build/cobertura.profdata" \
-    console/console.cpp console/antevisao.cpp io/io.cpp map/map.cpp \
+    console/console.cpp io/io.cpp map/map.cpp map/antevisao.cpp \
     tree/tree.cpp tree/dedos.cpp tree/antevisao.cpp

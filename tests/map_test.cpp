@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
@@ -204,66 +205,63 @@ tipo_mapa* cadeia(int n, bool crescente)
 TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
 {
     constexpr int VEZES = 1000;
-    struct medida {
+    // Each case: the chain's order, and, given the chain and its length, the
+    // calls of one round, made ready before the clock starts.
+    struct caso {
         std::string nome;
-        double pequena, grande;
+        bool crescente;
+        std::function<std::function<void(int)>(tipo_mapa*, int)> prepara;
     };
-    std::vector<medida> medidas;
-    for (bool crescente : {true, false}) {
-        const std::string lado = crescente ? " of an ascending chain" : " of a descending chain";
-        const int sentido = crescente ? 1 : -1;
-        // A sorted load: each key beyond the end, stored and read back.
-        double tempos[2];
-        int k = 0;
-        for (int n : {1000, 100000}) {
-            tipo_mapa* m = cadeia(n, crescente);
-            int proxima = BASE + sentido * n;
-            tempos[k++] = melhor(VEZES, [&](int) {
+    // A sorted load: each key beyond the end, stored and read back.
+    auto alem_do_fim = [](int sentido) {
+        return [sentido](tipo_mapa* m, int n) {
+            return [m, sentido, proxima = BASE + sentido * n](int) mutable {
                 std::string c = chave_n(proxima);
                 proxima += sentido;
                 EXPECT_EQ(insert(elem(c.c_str(), "x"), m), 1);
                 EXPECT_NE(search(c.c_str(), m), nullptr);
-            });
-            DestruirMapa(m);
-        }
-        medidas.push_back(
-            {"a key stored beyond the end" + lado + " and looked up", tempos[0], tempos[1]});
-        // The key at the end, and one beyond it that is absent.
-        k = 0;
-        for (int n : {1000, 100000}) {
-            tipo_mapa* m = cadeia(n, crescente);
-            const std::string ponta = chave_n(crescente ? BASE + n - 1 : BASE - n + 1);
-            const char* alem = crescente ? "z" : "a";
-            tempos[k++] = melhor(VEZES, [&](int) {
+            };
+        };
+    };
+    // The key at the end, and one beyond it that is absent.
+    auto na_ponta = [](int sentido) {
+        return [sentido](tipo_mapa* m, int n) {
+            return [m, ponta = chave_n(BASE + sentido * (n - 1)),
+                    alem = sentido > 0 ? "z" : "a"](int) {
                 EXPECT_NE(search(ponta.c_str(), m), nullptr);
                 EXPECT_EQ(search(alem, m), nullptr);
-            });
-            DestruirMapa(m);
-        }
-        medidas.push_back({std::string(crescente ? "the highest key" : "the lowest key") + lado +
-                               " and an absent one beyond it",
-                           tempos[0], tempos[1]});
-    }
+            };
+        };
+    };
     // A command looks its key up several times: after the first, which
     // walks, the others cost nothing more.
-    double tempos[2];
-    int k = 0;
-    for (int n : {1000, 100000}) {
-        tipo_mapa* m = cadeia(n, true);
-        const std::string meio = chave_n(BASE + n / 2);
+    auto repetida = [](tipo_mapa* m, int n) {
+        std::string meio = chave_n(BASE + n / 2);
         EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
-        tempos[k++] = melhor(VEZES, [&](int) {
+        return [m, meio](int) {
             EXPECT_NE(search(meio.c_str(), m), nullptr);
             EXPECT_EQ(replace(elem(meio.c_str(), "y"), m), 1);
             EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
-        });
-        DestruirMapa(m);
-    }
-    medidas.push_back({"repeated look-ups of a key in mid-chain", tempos[0], tempos[1]});
-    for (const medida& md : medidas) {
-        std::printf("%s: %.0f us on 1,000 keys, %.0f us on 100,000\n", md.nome.c_str(),
-                    md.pequena * 1e6, md.grande * 1e6);
-        EXPECT_LT(md.grande, 10 * md.pequena) << md.nome;
+        };
+    };
+    const caso casos[] = {
+        {"a key stored beyond the end of an ascending chain and looked up", true, alem_do_fim(1)},
+        {"the highest key of an ascending chain and an absent one beyond it", true, na_ponta(1)},
+        {"a key stored beyond the end of a descending chain and looked up", false, alem_do_fim(-1)},
+        {"the lowest key of a descending chain and an absent one beyond it", false, na_ponta(-1)},
+        {"repeated look-ups of a key in mid-chain", true, repetida},
+    };
+    for (const caso& c : casos) {
+        double tempos[2];
+        int k = 0;
+        for (int n : {1000, 100000}) {
+            tipo_mapa* m = cadeia(n, c.crescente);
+            tempos[k++] = melhor(VEZES, c.prepara(m, n));
+            DestruirMapa(m);
+        }
+        std::printf("%s: %.0f us on 1,000 keys, %.0f us on 100,000\n", c.nome.c_str(),
+                    tempos[0] * 1e6, tempos[1] * 1e6);
+        EXPECT_LT(tempos[1], 10 * tempos[0]) << c.nome;
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "map/map.hpp"
+#include "tests/apoio.hpp"
 
 // Percorre, as the loader's save calls it: every element once, in key order,
 // handed over whole, with the caller's data.
@@ -19,14 +19,6 @@ struct visitas {
 void anota(const tipo_elem& e, void* dados)
 {
     static_cast<visitas*>(dados)->vistas.push_back(std::string(e.chave) + "=" + e.informacao);
-}
-
-tipo_elem elem(const char* chave, const char* informacao)
-{
-    tipo_elem e{};
-    std::strcpy(e.chave, chave);
-    std::strcpy(e.informacao, informacao);
-    return e;
 }
 
 struct Percorre_ : ::testing::Test {
