@@ -1,5 +1,7 @@
 #include "console/console.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -11,6 +13,20 @@
 
 namespace {
 
+// Texts joined into one when this is compiled, without their terminators.
+template <std::size_t... N>
+constexpr std::array<char, (N + ...) - sizeof...(N)> junta(const char (&... partes)[N])
+{
+    std::array<char, (N + ...) - sizeof...(N)> texto{};
+    std::size_t k = 0;
+    auto acrescenta = [&texto, &k](const char* parte, std::size_t n) {
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            texto[k++] = parte[i];
+    };
+    (acrescenta(partes, N), ...);
+    return texto;
+}
+
 // Every text the dialogue writes, in one place.
 constexpr char BANNER[] =
     " Este programa compoe um dicionario \n "
@@ -21,9 +37,16 @@ constexpr char MENU[] =
     " \n  Por favor selecione uma das operacoes listados abaixo \n"
     " (1) Insercao \n (2) Remocao \n (3) Busca \n (4) Substituicao \n (5) Impressao \n (0) Sair \n";
 constexpr char OPCAO[] = " Opcao: ";
+// Each cycle writes both at once.
+constexpr auto MENU_E_OPCAO = junta(MENU, OPCAO);
 constexpr char SEPARADOR[] = "\n \n ";
 constexpr char ULTIMA_LINHA[] = "\n";
-constexpr char PALAVRA_LONGA[] = " * Palavra com mais de 29 caracteres: operacao cancelada\n ";
+// The word's limit, PALAVRA_MAX, in two digits.
+static_assert(PALAVRA_MAX >= 10 && PALAVRA_MAX <= 99);
+constexpr char LIMITE[] = {static_cast<char>('0' + PALAVRA_MAX / 10),
+                           static_cast<char>('0' + PALAVRA_MAX % 10), '\0'};
+constexpr auto PALAVRA_LONGA =
+    junta(" * Palavra com mais de ", LIMITE, " caracteres: operacao cancelada\n ");
 constexpr char CONFIRMACAO[] = " * Confirmacao...\n  * ...\n ";
 constexpr char AUSENTE_NO_MAPA[] = "   * O elemento nao esta no mapa \n";
 constexpr char PEDE_CHAVE[] = " chave: ";
@@ -204,7 +227,7 @@ passo pergunta(sessao& s, std::string_view prompt, palavra& destino)
     case lido::palavra:
         return passo::segue;
     case lido::longa:
-        diz(s, PALAVRA_LONGA);
+        diz(s, {PALAVRA_LONGA.data(), PALAVRA_LONGA.size()});
         return passo::cancelado;
     case lido::fim:
         break;
@@ -367,8 +390,7 @@ int dialogo_com_agenda(entrada& in, saida& out, tipo_mapa* mapa, adiante& a)
     int opcao;
     bool acabou_a_entrada = false;
     do {
-        diz(s, MENU);
-        diz(s, OPCAO);
+        diz(s, {MENU_E_OPCAO.data(), MENU_E_OPCAO.size()});
         antes_do_ciclo(s.agenda, s.in, s.mapa);
         opcao = le_opcao(s.in, &s.out);
         acabou_a_entrada = opcao < 0 || executa(s, opcao) == passo::fim;
