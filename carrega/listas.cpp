@@ -425,7 +425,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                0,
                {},
                {},
-               {antevisao::automatica, 0},
+               antevisao_agenda{antevisao::automatica, 0},
                {},
                0};
     static linha l;

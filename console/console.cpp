@@ -426,8 +426,13 @@ int dialogo_com_modo(entrada& in, saida& out, antevisao modo)
 {
     amparo guarda(out);  // the map itself may be the first thing memory is short of
     tipo_mapa* mapa = DefinirMapa();
-    adiante a{{modo, 0}, nullptr};
-    int status = dialogo_com_agenda(in, out, mapa, a);
+    int status;
+    {
+        adiante a{{modo, 0}, nullptr};
+        status = dialogo_com_agenda(in, out, mapa, a);
+    }
+    // The batch read ahead goes before the map's nodes: a block that large,
+    // released after them, has malloc sweep every one of them up again.
     DestruirMapa(mapa);
     return status;
 }

@@ -174,7 +174,7 @@ inline std::string em_memoria(std::string_view bytes, antevisao modo, const dial
 {
     tipo_mapa* mapa = DefinirMapa();
     conversa d = dialoga(bytes, {.modo = modo, .mapa = mapa});
-    std::string& texto = d.saida;
+    const std::string& texto = d.saida;
     if (d.status != 0)
         falha(("exit status is not 0" + como).c_str(), std::to_string(d.status));
     std::string arvore = verifica_arvore(mapa->arvore);
