@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "io/io.hpp"
 #include "tree/compara.hpp"
 
 tipo_arvore* Definir_arvore()

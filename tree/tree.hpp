@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "io/io.hpp"
 #include "tree/dedos.hpp"
 
 // Longest word a field holds; each field keeps one byte more for the NUL.
@@ -98,6 +97,9 @@ tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_
 // descending or zigzag order, woven runs and a word list in a dictionary's
 // order are placed in a few steps each.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
+
+// An output of io/io.hpp, which a listing may be given to append to.
+struct saida;
 
 // The listing writes each element as "\n chave (informacao) \n ": these
 // three texts around the key and the information.
