@@ -116,6 +116,35 @@ TEST(Listagem, OutsideADialogueGoesToStandardOutput)
     EXPECT_TRUE(escrito == todo);
 }
 
+// Given a sink, each listing appends to it, after what it holds, and writes
+// nothing to standard output.
+TEST(Listagem, GivenASinkAppendsToItAlone)
+{
+    tipo_mapa* m = DefinirMapa();
+    for (const char* k : {"m", "c", "x"})
+        insert(elem(k, "i"), m);
+    tipo_no* c = busca(m->arvore, "c");
+    const std::string tudo = "\n c (i) \n \n m (i) \n \n x (i) \n ";
+    const struct {
+        const char* nome;
+        std::function<void(saida&)> lista;
+        std::string esperado;
+    } casos[] = {
+        {"ImprimeArvore", [m](saida& s) { ImprimeArvore(m->arvore, s); }, tudo},
+        {"Imprime", [m](saida& s) { Imprime(m, s); }, tudo},
+        {"InOrder", [m, c](saida& s) { InOrder(m->arvore, c, s); }, "\n c (i) \n "},
+        {"InOrder of null", [m](saida& s) { InOrder(m->arvore, nullptr, s); }, ""},
+        {"visit", [m, c](saida& s) { visit(m->arvore, c, s); }, "\n c (i) \n "},
+    };
+    for (const auto& caso : casos) {
+        captura cap;
+        escreve(cap.s, "<");
+        EXPECT_EQ(na_saida_padrao([&] { caso.lista(cap.s); }), "") << caso.nome;
+        EXPECT_EQ(cap.fim(), "<" + caso.esperado) << caso.nome;
+    }
+    DestruirMapa(m);
+}
+
 }  // namespace
 
 // Every allocation of the test program is counted, so that a test can tell
