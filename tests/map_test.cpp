@@ -8,10 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <random>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "io/io.hpp"
 #include "map/map.hpp"
