@@ -477,4 +477,79 @@ TEST(DedosLigam, OffUnderRandomAccessAndBackOnForOrder)
     Destroi(t, nullptr);
 }
 
+// Emptying the tree restarts the count of losses: after random access has
+// turned the fingers off and every key is removed, keys in ascending order
+// each go right under a finger, as in a new tree.
+TEST(DedosLigam, AnEmptiedTreeServesKeysInOrderAtOnce)
+{
+    tipo_arvore* t = Definir_arvore();
+    std::mt19937 rng(3);
+    std::vector<std::string> todas;
+    for (int i = 0; i < 2000; ++i) {
+        std::string k = chave_n(static_cast<int>(rng() % 900000));
+        if (Inserir(t, elem(k.c_str())))
+            todas.push_back(k);
+    }
+    std::shuffle(todas.begin(), todas.end(), rng);
+    for (const std::string& k : todas)
+        ASSERT_NE(Remover(t, k.c_str()), nullptr) << k;
+    ASSERT_EQ(size(t), 0);
+    EXPECT_EQ(verifica_arvore(t), "");
+
+    int longe = 0;
+    for (int i = 0; i < 2 * static_cast<int>(AMOSTRA); ++i) {
+        const std::string k = chave_n(i);
+        longe += i > 1 && passos_do_dedo(t, k.c_str()) != 0;
+        ASSERT_NE(Inserir(t, elem(k.c_str())), nullptr);
+    }
+    EXPECT_EQ(longe, 0) << "every key after the first two placed from a finger";
+    EXPECT_EQ(dedos_em_uso(t), 1);
+    EXPECT_EQ(verifica_arvore(t), "");
+    Destroi(t, nullptr);
+}
+
+// Walks longer than a path keeps, from fingers whose rings have wrapped: on
+// a chain of keys with gaps, look-ups further and further down it walk from
+// the last one's finger until its ring wraps, then one walks past the ring's
+// room from there.  Each answer is the walk from the root's, with its own
+// key's information, and every finger stays exact.
+struct AnelDado {
+    int chaves;               // keys 0, 2, 4... of the load
+    bool descendo;            // loaded in descending order, looked up mirrored
+    std::vector<int> buscas;  // then looked up in this order
+};
+
+TEST(DedosLongos, WalksPastTheRingFromWrappedRings)
+{
+    const std::vector<AnelDado> casos = {
+        {140, false, {10, 60, 110, 130, 270, 271, 250, 200}},
+        {140, true, {10, 60, 110, 130, 270, 271, 250, 200}},
+        {300, false, {20, 100, 180, 340, 341, 343, 500, 501, 502}},
+    };
+    auto chave = [](int i) {
+        char k[16];
+        std::snprintf(k, sizeof k, "i%05d", i);
+        return std::string(k);
+    };
+    for (const AnelDado& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.chaves) + (caso.descendo ? " keys descending" : " keys"));
+        const int ultima = 2 * (caso.chaves - 1);
+        tipo_arvore* t = Definir_arvore();
+        for (int i = 0; i < caso.chaves; ++i) {
+            const std::string k = chave(caso.descendo ? ultima - 2 * i : 2 * i);
+            ASSERT_NE(Inserir(t, elem(k.c_str(), ("de " + k).c_str())), nullptr);
+        }
+        for (int b : caso.buscas) {
+            const std::string k = chave(caso.descendo ? ultima - b : b);
+            tipo_no* n = busca(t, k.c_str());
+            EXPECT_EQ(n, busca_auxiliar(t, k.c_str(), root(t))) << k;
+            if (n) {
+                EXPECT_EQ(n->elem.informacao, "de " + k);
+            }
+            ASSERT_EQ(verifica_arvore(t), "") << "after " << k;
+        }
+        Destroi(t, nullptr);
+    }
+}
+
 }  // namespace

@@ -49,7 +49,7 @@ static tipo_no* filho(const tipo_no* n, int s)
 // leaves the key inside.
 static bool dentro(int cl, int s)
 {
-    return s == ACIMA ? cl > 0 : cl < 0;
+    return (s == ACIMA ? cl : -cl) > 0;
 }
 
 // Whether the step's subtree holds a key on side s of its node; only the
@@ -180,6 +180,23 @@ static bool no_limite(const tipo_degrau& g, int s, tipo_degrau& n)
 static constexpr int ACIMA_DO_TOPO = -2;
 static constexpr int NENHUMA = -1;
 
+// For partida, where the bound on side s of finger d's last step is the
+// key: that bound's step on the path, ACIMA_DO_TOPO with its step in n and
+// how many levels above the top it is in subida, or NENHUMA if it is too far
+// up for a short climb.
+[[gnu::noinline]] static int no_limite_da_chave(const tipo_dedo& d, const tipo_no* limite, int s,
+                                                tipo_degrau& n, std::int32_t& subida)
+{
+    for (int j = d.altura - 2; j >= 0; --j)
+        if (degrau(d, j).no == limite)
+            return j;
+    subida = 1;
+    for (const tipo_no* x = degrau(d, 0).no->pai; x != limite; x = x->pai, ++subida)
+        if (!x || subida == static_cast<std::int32_t>(SUBIDA_MAX))
+            return NENHUMA;
+    return no_limite(fundo(d), s, n) ? ACIMA_DO_TOPO : NENHUMA;
+}
+
 // Where D2 starts on finger d, without moving it: the last step when its
 // bounds hold the key; the step of the bound on the key's side when that
 // bound is the key (a bound is where the path last turned that way, so it
@@ -188,26 +205,18 @@ static constexpr int NENHUMA = -1;
 // many levels above the top it is in subida; else NENHUMA.  c is how the
 // last step's key compares with the sought one, not 0; it becomes how the
 // start's key does.
-static int partida(const tipo_dedo& d, const char* chave, int& c, tipo_degrau& n,
-                   std::int32_t& subida)
+[[gnu::always_inline]] inline static int partida(const tipo_dedo& d, const char* chave, int& c,
+                                                 tipo_degrau& n, std::int32_t& subida)
 {
-    const tipo_degrau& g = fundo(d);
     const int s = lado(c);
-    const tipo_no* limite = g.limite[s];
+    const tipo_no* limite = fundo(d).limite[s];
     if (!limite)
         return d.altura - 1;
     const int cl = compara(limite->elem.chave, chave);
     if (cl != 0)
         return dentro(cl, s) ? d.altura - 1 : NENHUMA;
     c = 0;
-    for (int j = d.altura - 2; j >= 0; --j)
-        if (degrau(d, j).no == limite)
-            return j;
-    subida = 1;
-    for (const tipo_no* x = degrau(d, 0).no->pai; x != limite; x = x->pai, ++subida)
-        if (!x || subida == static_cast<std::int32_t>(SUBIDA_MAX))
-            return NENHUMA;
-    return no_limite(g, s, n) ? ACIMA_DO_TOPO : NENHUMA;
+    return no_limite_da_chave(d, limite, s, n, subida);
 }
 
 // D1 and D2 on finger i (in order of use): whether it serves the key, p
