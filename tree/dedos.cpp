@@ -111,7 +111,8 @@ static parada desce(tipo_dedo& d, int j, const char* chave, int c)
     }
     const std::int32_t altura = d.altura + passos;
     if (passos > DEGRAUS || (passos == DEGRAUS && c != 0)) {
-        // Its end alone is the path, as deep as the walk went.
+        // A walk past the ring's room, or one that filled it without ending
+        // on its key: its end alone is the path, as deep as the walk went.
         recomeca(d, g, d.nivel + altura - 1);
     } else if (altura > DEGRAUS) {
         // The walk has overwritten the top steps: the top is now as many
@@ -163,7 +164,7 @@ static bool ancestral(tipo_no* x, int s, tipo_no*& a)
 // path's top: that bound's own bound on side s is a climb away, the other
 // is g's when g's node hangs right under it, else a climb too; false if a
 // climb gives up.
-static bool no_limite(const tipo_degrau& g, int s, tipo_degrau& n)
+static bool degrau_do_limite(const tipo_degrau& g, int s, tipo_degrau& n)
 {
     tipo_no* y = g.limite[s];
     n = tipo_degrau{y, {nullptr, nullptr}};
@@ -184,8 +185,8 @@ static constexpr int NENHUMA = -1;
 // key: that bound's step on the path, ACIMA_DO_TOPO with its step in n and
 // how many levels above the top it is in subida, or NENHUMA if it is too far
 // up for a short climb.
-[[gnu::noinline]] static int no_limite_da_chave(const tipo_dedo& d, const tipo_no* limite, int s,
-                                                tipo_degrau& n, std::int32_t& subida)
+[[gnu::noinline]] static int partida_no_limite(const tipo_dedo& d, const tipo_no* limite, int s,
+                                               tipo_degrau& n, std::int32_t& subida)
 {
     for (int j = d.altura - 2; j >= 0; --j)
         if (degrau(d, j).no == limite)
@@ -194,7 +195,7 @@ static constexpr int NENHUMA = -1;
     for (const tipo_no* x = degrau(d, 0).no->pai; x != limite; x = x->pai, ++subida)
         if (!x || subida == static_cast<std::int32_t>(SUBIDA_MAX))
             return NENHUMA;
-    return no_limite(fundo(d), s, n) ? ACIMA_DO_TOPO : NENHUMA;
+    return degrau_do_limite(fundo(d), s, n) ? ACIMA_DO_TOPO : NENHUMA;
 }
 
 // Where D2 starts on finger d, without moving it: the last step when its
@@ -216,18 +217,18 @@ static constexpr int NENHUMA = -1;
     if (cl != 0)
         return dentro(cl, s) ? d.altura - 1 : NENHUMA;
     c = 0;
-    return no_limite_da_chave(d, limite, s, n, subida);
+    return partida_no_limite(d, limite, s, n, subida);
 }
 
 // D1 and D2 on finger i (in order of use): whether it serves the key, p
-// then where the walk stopped; else lado_i is how its last step's key
+// then where the walk stopped; else comparacao is how its last step's key
 // compares with the sought one, for the climb, or 0 where it has no path
 // to climb, and vistos counts the steps looked at.
-static bool pelo_fundo(tipo_arvore* t, int i, const char* chave, parada& p, int& lado_i,
+static bool pelo_fundo(tipo_arvore* t, int i, const char* chave, parada& p, int& comparacao,
                        int& vistos)
 {
     tipo_dedo& d = dedo(t, i);
-    lado_i = 0;
+    comparacao = 0;
     if (livre(d))
         return false;
     const tipo_degrau& g = fundo(d);
@@ -242,7 +243,7 @@ static bool pelo_fundo(tipo_arvore* t, int i, const char* chave, parada& p, int&
     }
     if (so_a_propria(g))
         return false;
-    lado_i = c;
+    comparacao = c;
     tipo_degrau n;
     std::int32_t subida = 0;
     int j = partida(d, chave, c, n, subida);
@@ -275,15 +276,15 @@ static parada pela_raiz(tipo_arvore* t, const char* chave)
     }
 }
 
-// D4 to D7, after D1 and D2 on the first finger left lados[0] and vistos.
-[[gnu::noinline]] static parada pelos_outros(tipo_arvore* t, const char* chave, int* lados,
+// D4 to D7, after D1 and D2 on the first finger left comparacoes[0] and vistos.
+[[gnu::noinline]] static parada pelos_outros(tipo_arvore* t, const char* chave, int* comparacoes,
                                              int vistos)
 {
     tipo_dedos& s = t->dedos;
     parada p;
     // D4.
     for (int i = 1; i < DEDOS; ++i)
-        if (pelo_fundo(t, i, chave, p, lados[i], vistos))
+        if (pelo_fundo(t, i, chave, p, comparacoes[i], vistos))
             return p;
 
     // D5.
@@ -292,9 +293,9 @@ static parada pela_raiz(tipo_arvore* t, const char* chave)
     std::int64_t melhor_nivel = -1;
     for (int i = 0; i < DEDOS; ++i) {
         tipo_dedo& d = dedo(t, i);
-        if (lados[i] == 0 || d.altura < 2)
+        if (comparacoes[i] == 0 || d.altura < 2)
             continue;
-        const int l = lado(lados[i]);
+        const int l = lado(comparacoes[i]);
         ++vistos;
         if (!guarda(degrau(d, 0), chave, l))
             continue;
@@ -354,17 +355,17 @@ static parada pela_raiz(tipo_arvore* t, const char* chave)
 parada onde_para(tipo_arvore* t, const char* chave)
 {
     parada p;
-    int lados[DEDOS];
+    int comparacoes[DEDOS];
     int vistos = 0;
     // D1, D2: keys in order, the case to keep short.
-    if (pelo_fundo(t, 0, chave, p, lados[0], vistos))
+    if (pelo_fundo(t, 0, chave, p, comparacoes[0], vistos))
         return p;
     // D3, the one place the fingers are off.
     if (!em_uso(t->dedos)) {
         conta(t->dedos, true);
         return pela_raiz(t, chave);
     }
-    return pelos_outros(t, chave, lados, vistos);
+    return pelos_outros(t, chave, comparacoes, vistos);
 }
 
 void dedo_pendurado(tipo_arvore* t, tipo_no* novo)
