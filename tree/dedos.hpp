@@ -1,7 +1,8 @@
 // The tree's fingers: where its walks went lately, so that a walk for a key
 // near one of them starts there rather than at the root.  The design, what
-// was tried and why it lost: doc/dedos.md.  The tree alone includes this
-// header; its record (tree/dedos_registro.hpp) is opaque to every other file.
+// was tried and why it lost: doc/dedos.md.  Only the tree's sources include
+// this header, and the tests of its promises; its record
+// (tree/dedos_registro.hpp) is opaque to every other file.
 //
 // A finger is a path: steps from a node down to a node, each step the child
 // of the one before it, each with the bounds of its node's subtree, that is
@@ -37,14 +38,14 @@
 //
 // Policy, the walk for a key (each step labelled where dedos.cpp does it).
 // A gain clears the count of losses; a loss adds one.
-// D1. The first finger's last step holds the key: found, and nothing
+// D1. The first finger's last step is the key's node: found, and nothing
 //     counted, as its own key again is no sign of order.
 // D2. Else its bounds hold the key, or its bound on the key's side is the
 //     key (on the path, or above its top within a short climb of parent
 //     links, which finds that bound's own bounds): the walk goes down from
 //     that step, the steps below it leave the path, the walk's steps join
 //     it; a gain.
-// D3. Else, past PERDAS_MAX losses in a row the fingers are off, but for
+// D3. Else, from PERDAS_MAX losses in a row on, the fingers are off but for
 //     one search in AMOSTRA: the walk goes from the root, plainly, and
 //     leaves the first finger serving the key alone if it is found; a loss.
 // D4. Else D1 and D2 for each other finger, most recently useful first;
@@ -66,8 +67,8 @@
 
 #include "tree/tree.hpp"
 
-// Losses in a row past which the fingers are off: more than a few runs
-// starting at once cost, where random access never stops costing.
+// Losses in a row from which the fingers are off: a few runs starting at
+// once cost some, where random access never stops costing.
 inline constexpr std::uint32_t PERDAS_MAX = 8;
 // While they are off, one search in this many tries them (D3).
 inline constexpr std::uint32_t AMOSTRA = 64;
