@@ -205,7 +205,8 @@ static constexpr int NENHUMA = -1;
 // above the top, within SUBIDA_MAX parent links, with its step in n and how
 // many levels above the top it is in subida; else NENHUMA.  c is how the
 // last step's key compares with the sought one, not 0; it becomes how the
-// start's key does.
+// start's key does.  Inlined, and its rare part not, so that keys in order
+// cost what a bound's test costs.
 [[gnu::always_inline]] inline static int partida(const tipo_dedo& d, const char* chave, int& c,
                                                  tipo_degrau& n, std::int32_t& subida)
 {
@@ -276,7 +277,8 @@ static parada pela_raiz(tipo_arvore* t, const char* chave)
     }
 }
 
-// D4 to D7, after D1 and D2 on the first finger left comparacoes[0] and vistos.
+// D4 to D7, after D1 and D2 on the first finger left comparacoes[0] and
+// vistos; out of line, so that D1 to D3 stay short.
 [[gnu::noinline]] static parada pelos_outros(tipo_arvore* t, const char* chave, int* comparacoes,
                                              int vistos)
 {
