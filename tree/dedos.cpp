@@ -1,21 +1,21 @@
 #include "tree/dedos.hpp"
 
 #include "tree/compara.hpp"
-#include "tree/tree.hpp"
 
 static bool em_uso(const tipo_dedos& s)
 {
     return s.perdas < PERDAS_MAX || s.perdas % AMOSTRA == 0;
 }
 
+// The one place losses are counted: a gain clears the count, a loss adds one.
+static void conta(tipo_dedos& s, bool perda)
+{
+    s.perdas = perda ? s.perdas + 1 : 0;
+}
+
 static bool livre(const tipo_dedo& d)
 {
     return d.altura == 0;
-}
-
-static bool so_a_propria(const tipo_degrau& g)
-{
-    return g.piso == g.no;
 }
 
 static tipo_dedo& dedo(tipo_arvore* t, int i)
@@ -28,32 +28,50 @@ static tipo_degrau& fundo(tipo_dedo& d)
     return degrau(d, d.altura - 1);
 }
 
-// Every finger unused, its ring starting afresh, the count of losses kept.
-static void solta(tipo_dedos& s)
+static const tipo_degrau& fundo(const tipo_dedo& d)
 {
-    for (int i = 0; i < DEDOS; ++i) {
-        s.ordem[i] = static_cast<std::uint8_t>(i);
-        s.dedo[i].altura = 0;
-        s.dedo[i].nivel = 0;
-        s.dedo[i].topo = 0;
-    }
+    return degrau(d, d.altura - 1);
 }
 
-void larga_dedos(tipo_arvore* t)
+// The side of a node's key on which the sought key lies, c being how the
+// node's key compares with it.
+static int lado(int c)
 {
-    solta(t->dedos);
-    t->dedos.perdas = 0;
+    return c < 0 ? ACIMA : ABAIXO;
 }
 
-// Whether the step's subtree holds a key that lies below its node's key
-// (abaixo) or above it; only the bound on that side can miss it.
-static bool guarda(const tipo_degrau& g, const char* chave, bool abaixo)
+static tipo_no* filho(const tipo_no* n, int s)
 {
-    const tipo_no* limite = abaixo ? g.piso : g.teto;
-    if (!limite)
-        return true;
-    int c = compara(limite->elem.chave, chave);
-    return abaixo ? c < 0 : c > 0;
+    return s == ACIMA ? n->dir : n->esq;
+}
+
+// Whether a bound on side s, whose key compares as cl with the sought one,
+// leaves the key inside.
+static bool dentro(int cl, int s)
+{
+    return (s == ACIMA ? cl : -cl) > 0;
+}
+
+// Whether the step's subtree holds a key on side s of its node; only the
+// bound on that side can miss it.
+static bool guarda(const tipo_degrau& g, const char* chave, int s)
+{
+    const tipo_no* limite = g.limite[s];
+    return !limite || dentro(compara(limite->elem.chave, chave), s);
+}
+
+// The path becomes the single step g, nivel levels below the root.
+static void recomeca(tipo_dedo& d, const tipo_degrau& g, std::int32_t nivel)
+{
+    d.altura = 1;
+    d.nivel = nivel;
+    degrau(d, 0) = g;
+}
+
+// The finger serves the key of n alone.
+static void sozinho(tipo_dedo& d, tipo_no* n)
+{
+    recomeca(d, tipo_degrau{n, {n, n}}, 0);
 }
 
 // A step more at the bottom of the path.
@@ -62,94 +80,78 @@ static void empilha(tipo_dedo& d, const tipo_degrau& g)
     if (d.altura == DEGRAUS) {
         // Full: the top step goes, and the next one, a level deeper, is the
         // top now.
-        d.topo = (d.topo + 1) & (DEGRAUS - 1);
+        d.topo++;
         d.nivel++;
         d.altura--;
     }
     degrau(d, d.altura++) = g;
 }
 
-// Walks down from the last step of the path, whose key compares as c with
-// the sought one, each node passed joining the path.
-static int desce(tipo_dedo& d, const char* chave, int c)
+// The steps below step j leave the path, and the walk goes down from it,
+// whose key compares as c with the sought one, each node passed joining the
+// path.
+static parada desce(tipo_dedo& d, int j, const char* chave, int c)
 {
+    d.altura = j + 1;
     tipo_degrau g = fundo(d);
-    const std::uint32_t fim = d.topo + static_cast<std::uint32_t>(d.altura);
-    std::uint32_t passos = 0;
-    while (c != 0 && passos < DEGRAUS) {
-        tipo_no* prox = c > 0 ? g.no->esq : g.no->dir;
+    std::int32_t passos = 0;
+    while (c != 0) {
+        const int s = lado(c);
+        tipo_no* prox = filho(g.no, s);
         if (!prox)
             break;
-        (c > 0 ? g.teto : g.piso) = g.no;
+        g.limite[1 - s] = g.no;
         g.no = prox;
-        d.degraus[(fim + passos++) & (DEGRAUS - 1)] = g;
+        // A long walk (down a chain) writes the ring's room of steps only;
+        // past them its bounds ride along unwritten.
+        if (passos < DEGRAUS)
+            degrau(d, d.altura + passos) = g;
+        ++passos;
         c = compara(prox->elem.chave, chave);
     }
-    if (c != 0 && passos == DEGRAUS) {
-        // A long walk (down a chain) keeps its bounds but no more steps: its
-        // end alone is the path, as deep as the walk went.
-        const std::int32_t inicio = d.nivel + d.altura - 1;
-        for (;;) {
-            tipo_no* prox = c > 0 ? g.no->esq : g.no->dir;
-            if (!prox)
-                break;
-            (c > 0 ? g.teto : g.piso) = g.no;
-            g.no = prox;
-            ++passos;
-            c = compara(prox->elem.chave, chave);
-            if (c == 0)
-                break;
-        }
-        d.nivel = inicio + static_cast<std::int32_t>(passos);
-        d.topo = 0;
-        d.altura = 1;
-        d.degraus[0] = g;
-        return c;
-    }
-    // A walk longer than the ring's room has overwritten its top steps: the
-    // top is now as many levels deeper.
-    const std::uint32_t altura = static_cast<std::uint32_t>(d.altura) + passos;
-    if (altura > DEGRAUS) {
-        const std::uint32_t fora = altura - DEGRAUS;
-        d.topo = (d.topo + fora) & (DEGRAUS - 1);
-        d.nivel += static_cast<std::int32_t>(fora);
+    const std::int32_t altura = d.altura + passos;
+    if (passos > DEGRAUS || (passos == DEGRAUS && c != 0)) {
+        // A walk past the ring's room, or one that filled it without ending
+        // on its key: its end alone is the path, as deep as the walk went.
+        recomeca(d, g, d.nivel + altura - 1);
+    } else if (altura > DEGRAUS) {
+        // The walk has overwritten the top steps: the top is now as many
+        // levels deeper.
+        const std::int32_t fora = altura - DEGRAUS;
+        d.topo += static_cast<std::uint32_t>(fora);
+        d.nivel += fora;
         d.altura = DEGRAUS;
     } else {
-        d.altura = static_cast<std::int32_t>(altura);
+        d.altura = altura;
     }
-    return c;
+    return parada{g.no, c};
 }
 
 // Finger i (in order of use) becomes the first, the ones before it moving
 // back one place.
-static void na_frente(tipo_arvore* t, int i)
+static void na_frente(tipo_dedos& s, int i)
 {
-    std::uint8_t* o = t->dedos.ordem;
-    std::uint8_t x = o[i];
+    std::uint8_t x = s.ordem[i];
     for (; i > 0; --i)
-        o[i] = o[i - 1];
-    o[0] = x;
+        s.ordem[i] = s.ordem[i - 1];
+    s.ordem[0] = x;
 }
 
-// A search that finger i (in order of use) served, paying for itself or not.
-static void servida(tipo_arvore* t, int i, bool pagou)
+// Finger i (in order of use) served a search, a gain.
+static void serve(tipo_dedos& s, int i)
 {
-    tipo_dedos& s = t->dedos;
-    if (pagou)
-        s.perdas = 0;
-    else
-        s.perdas++;
-    na_frente(t, i);
+    na_frente(s, i);
+    conta(s, false);
 }
 
-// Climbs from x to its nearest ancestor that holds x in its right subtree
-// (direita) or in its left one, null above the root; false past SUBIDA_MAX
-// steps, so a long chain is never climbed.
-static bool ancestral(tipo_no* x, bool direita, tipo_no*& a)
+// Climbs from x to the nearest ancestor that bounds it on side s, null
+// above the root; false past SUBIDA_MAX steps, so a long chain is never
+// climbed.
+static bool ancestral(tipo_no* x, int s, tipo_no*& a)
 {
     for (std::uint32_t passos = 0; passos < SUBIDA_MAX; ++passos) {
         tipo_no* p = x->pai;
-        if (!p || (direita ? p->dir : p->esq) == x) {
+        if (!p || filho(p, 1 - s) == x) {
             a = p;
             return true;
         }
@@ -158,133 +160,154 @@ static bool ancestral(tipo_no* x, bool direita, tipo_no*& a)
     return false;
 }
 
-// A step on the last step g's bound below its key (abaixo) or above it, for
-// a bound above the path's top: the bound's own bound on that side is a
-// climb away, the other is g's when g's node hangs right under it, else a
-// climb too; false if a climb gives up.
-static bool no_limite(const tipo_degrau& g, bool abaixo, tipo_degrau& n)
+// The step of the last step g's bound on side s, for a bound above the
+// path's top: that bound's own bound on side s is a climb away, the other
+// is g's when g's node hangs right under it, else a climb too; false if a
+// climb gives up.
+static bool degrau_do_limite(const tipo_degrau& g, int s, tipo_degrau& n)
 {
-    tipo_no* y = abaixo ? g.piso : g.teto;
-    n = tipo_degrau{y, nullptr, nullptr};
-    tipo_no*& mesmo = abaixo ? n.piso : n.teto;
-    tipo_no*& outro = abaixo ? n.teto : n.piso;
-    if (!ancestral(y, abaixo, mesmo))
+    tipo_no* y = g.limite[s];
+    n = tipo_degrau{y, {nullptr, nullptr}};
+    if (!ancestral(y, s, n.limite[s]))
         return false;
     if (g.no->pai == y) {
-        outro = abaixo ? g.teto : g.piso;
+        n.limite[1 - s] = g.limite[1 - s];
         return true;
     }
-    return ancestral(y, !abaixo, outro);
+    return ancestral(y, 1 - s, n.limite[1 - s]);
 }
 
-// Where the walk for a key starts from the last step of finger d: the step
-// itself when its bounds hold the key, or the step of the bound that is the
-// key itself (a bound is where the path last turned that way, so it is on
-// the path unless above its top, where a short climb finds its bounds and
-// it becomes the path); -1 if neither.  c is how the last step's key
-// compares with the key, not 0; it becomes how the start's key does.
-static int no_fundo(tipo_dedo& d, const char* chave, int& c)
+// What partida answers for a bound above the path's top, and for no start.
+static constexpr int ACIMA_DO_TOPO = -2;
+static constexpr int NENHUMA = -1;
+
+// For partida, where the bound on side s of finger d's last step is the
+// key: that bound's step on the path, ACIMA_DO_TOPO with its step in n and
+// how many levels above the top it is in subida, or NENHUMA if it is too far
+// up for a short climb.
+[[gnu::noinline]] static int partida_no_limite(const tipo_dedo& d, const tipo_no* limite, int s,
+                                               tipo_degrau& n, std::int32_t& subida)
 {
-    const tipo_degrau& g = fundo(d);
-    const bool abaixo = c > 0;
-    const tipo_no* limite = abaixo ? g.piso : g.teto;
+    for (int j = d.altura - 2; j >= 0; --j)
+        if (degrau(d, j).no == limite)
+            return j;
+    subida = 1;
+    for (const tipo_no* x = degrau(d, 0).no->pai; x != limite; x = x->pai, ++subida)
+        if (!x || subida == static_cast<std::int32_t>(SUBIDA_MAX))
+            return NENHUMA;
+    return degrau_do_limite(fundo(d), s, n) ? ACIMA_DO_TOPO : NENHUMA;
+}
+
+// Where D2 starts on finger d, without moving it: the last step when its
+// bounds hold the key; the step of the bound on the key's side when that
+// bound is the key (a bound is where the path last turned that way, so it
+// is on the path unless above its top); ACIMA_DO_TOPO when it is the key
+// above the top, within SUBIDA_MAX parent links, with its step in n and how
+// many levels above the top it is in subida; else NENHUMA.  c is how the
+// last step's key compares with the sought one, not 0; it becomes how the
+// start's key does.  Inlined, and its rare part not, so that keys in order
+// cost what a bound's test costs.
+[[gnu::always_inline]] inline static int partida(const tipo_dedo& d, const char* chave, int& c,
+                                                 tipo_degrau& n, std::int32_t& subida)
+{
+    const int s = lado(c);
+    const tipo_no* limite = fundo(d).limite[s];
     if (!limite)
         return d.altura - 1;
     const int cl = compara(limite->elem.chave, chave);
     if (cl != 0)
-        return (cl < 0) == abaixo ? d.altura - 1 : -1;
+        return dentro(cl, s) ? d.altura - 1 : NENHUMA;
     c = 0;
-    for (int j = d.altura - 2; j >= 0; --j)
-        if (degrau(d, j).no == limite)
-            return j;
-    // Above the top: its depth is the top's less the links up to it.
-    std::int32_t acima = 1;
-    const tipo_no* x = degrau(d, 0).no->pai;
-    for (; x != limite; x = x->pai, ++acima)
-        if (!x || acima == static_cast<std::int32_t>(SUBIDA_MAX))
-            return -1;
-    tipo_degrau n;
-    if (!no_limite(g, abaixo, n))
-        return -1;
-    d.nivel = d.nivel > acima ? d.nivel - acima : 0;
-    d.topo = 0;
-    d.altura = 1;
-    d.degraus[0] = n;
-    return 0;
+    return partida_no_limite(d, limite, s, n, subida);
 }
 
-// The search from every finger that em_uso lets it try, for pelos_dedos;
-// c0, if not 0, is how the first finger's last step compares with the key,
-// which its bounds were seen to miss.
-[[gnu::noinline]] static bool por_todos(tipo_arvore* t, const char* chave, parada& p, int c0)
+// D1 and D2 on finger i (in order of use): whether it serves the key, p
+// then where the walk stopped; else comparacao is how its last step's key
+// compares with the sought one, for the climb, or 0 where it has no path
+// to climb, and vistos counts the steps looked at.
+static bool pelo_fundo(tipo_arvore* t, int i, const char* chave, parada& p, int& comparacao,
+                       int& vistos)
+{
+    tipo_dedo& d = dedo(t, i);
+    comparacao = 0;
+    if (livre(d))
+        return false;
+    const tipo_degrau& g = fundo(d);
+    int c = compara(g.no->elem.chave, chave);
+    ++vistos;
+    if (c == 0) {
+        // D1 (D4 for another finger).
+        p = parada{g.no, 0};
+        if (i > 0)
+            serve(t->dedos, i);
+        return true;
+    }
+    if (so_a_propria(g))
+        return false;
+    comparacao = c;
+    tipo_degrau n;
+    std::int32_t subida = 0;
+    int j = partida(d, chave, c, n, subida);
+    if (j == NENHUMA)
+        return false;
+    // D2 (D4 for another finger).
+    if (j == ACIMA_DO_TOPO) {
+        recomeca(d, n, d.nivel > subida ? d.nivel - subida : 0);
+        j = 0;
+    }
+    p = desce(d, j, chave, c);
+    serve(t->dedos, i);
+    return true;
+}
+
+// D3's walk from the root, plainly.
+static parada pela_raiz(tipo_arvore* t, const char* chave)
+{
+    tipo_no* n = t->raiz;
+    for (;;) {
+        const int c = compara(n->elem.chave, chave);
+        if (c == 0) {
+            sozinho(dedo(t, 0), n);
+            return parada{n, 0};
+        }
+        tipo_no* prox = filho(n, lado(c));
+        if (!prox)
+            return parada{n, c};
+        n = prox;
+    }
+}
+
+// D4 to D7, after D1 and D2 on the first finger left comparacoes[0] and
+// vistos; out of line, so that D1 to D3 stay short.
+[[gnu::noinline]] static parada pelos_outros(tipo_arvore* t, const char* chave, int* comparacoes,
+                                             int vistos)
 {
     tipo_dedos& s = t->dedos;
-    // Off, only the first finger's last step is looked at.
-    const int tentados = em_uso(s) ? DEDOS : 1;
+    parada p;
+    // D4.
+    for (int i = 1; i < DEDOS; ++i)
+        if (pelo_fundo(t, i, chave, p, comparacoes[i], vistos))
+            return p;
 
-    // The last step of each finger: its own key, a key its bounds hold, or
-    // its bound's own key.
-    int lado[DEDOS];
-    int vistos = 0;
-    for (int i = 0; i < tentados; ++i) {
-        tipo_dedo& d = dedo(t, i);
-        lado[i] = 0;
-        if (i == 0 && c0 != 0) {
-            lado[0] = c0;
-            ++vistos;
-            continue;
-        }
-        if (livre(d))
-            continue;
-        tipo_degrau& g = fundo(d);
-        int c = compara(g.no->elem.chave, chave);
-        ++vistos;
-        if (c == 0) {
-            p = parada{g.no, 0};
-            // The first finger's own key again is no sign of order.
-            if (i > 0)
-                servida(t, i, true);
-            return true;
-        }
-        if (so_a_propria(g))
-            continue;
-        lado[i] = c;
-        const int j = no_fundo(d, chave, c);
-        if (j >= 0) {
-            // The steps below the start go; the walk from it takes their place.
-            d.altura = j + 1;
-            p.c = desce(d, chave, c);
-            p.no = fundo(d).no;
-            servida(t, i, true);
-            return true;
-        }
-    }
-    if (tentados < DEDOS) {
-        s.perdas++;
-        return false;
-    }
-
-    // The climbs: in each path whose top step holds the key, the deepest step
-    // that holds it, the steps being nested; the deepest of all wins.
+    // D5.
     int melhor = -1;
     int melhor_degrau = 0;
     std::int64_t melhor_nivel = -1;
     for (int i = 0; i < DEDOS; ++i) {
         tipo_dedo& d = dedo(t, i);
-        if (lado[i] == 0 || d.altura < 2)
+        if (comparacoes[i] == 0 || d.altura < 2)
             continue;
-        const bool abaixo = lado[i] > 0;
+        const int l = lado(comparacoes[i]);
         ++vistos;
-        if (!guarda(degrau(d, 0), chave, abaixo))
+        if (!guarda(degrau(d, 0), chave, l))
             continue;
         // The top step holds the key and the last one does not.  Keys in
-        // order are mostly held a few steps up, so the search gallops up
-        // from the bottom, then halves.
+        // order are mostly held a few steps up, hence the gallop.
         int sim = 0;
         int nao = d.altura - 1;
         for (int salto = 1; nao - salto > sim; salto *= 2) {
             ++vistos;
-            if (guarda(degrau(d, nao - salto), chave, abaixo)) {
+            if (guarda(degrau(d, nao - salto), chave, l)) {
                 sim = nao - salto;
                 break;
             }
@@ -293,7 +316,7 @@ static int no_fundo(tipo_dedo& d, const char* chave, int& c)
         while (nao - sim > 1) {
             int meio = (sim + nao) / 2;
             ++vistos;
-            (guarda(degrau(d, meio), chave, abaixo) ? sim : nao) = meio;
+            (guarda(degrau(d, meio), chave, l) ? sim : nao) = meio;
         }
         if (static_cast<std::int64_t>(d.nivel) + sim > melhor_nivel) {
             melhor = i;
@@ -301,105 +324,64 @@ static int no_fundo(tipo_dedo& d, const char* chave, int& c)
             melhor_nivel = static_cast<std::int64_t>(d.nivel) + sim;
         }
     }
-    // A climb pays if it skipped more levels than the steps it looked at.
-    // A short one that pays moves the finger: the steps below the one that
-    // holds the key go and the walk from it takes their place (the forms of
-    // one family, each held a few steps up).  Any other leaves the finger
-    // where it is, for keys that come back to it (runs woven together, or
-    // the capitals of a word list between its other words), and the walk
-    // starts a finger of its own.
+
+    // D6.
+    tipo_degrau inicio{t->raiz, {nullptr, nullptr}};
+    std::int32_t nivel = 0;
     if (melhor >= 0) {
         tipo_dedo& d = dedo(t, melhor);
         const bool paga = melhor_nivel > vistos;
         if (paga && d.altura - 1 - melhor_degrau <= static_cast<int>(SUBIDA_MAX)) {
-            d.altura = melhor_degrau + 1;
-            p.c = desce(d, chave, compara(fundo(d).no->elem.chave, chave));
-            p.no = fundo(d).no;
-            servida(t, melhor, paga);
-            return true;
+            const int c = compara(degrau(d, melhor_degrau).no->elem.chave, chave);
+            p = desce(d, melhor_degrau, chave, c);
+            serve(s, melhor);
+            return p;
         }
-        if (paga)
-            s.perdas = 0;
-        else
-            s.perdas++;
+        conta(s, !paga);
+        inicio = degrau(d, melhor_degrau);
+        nivel = static_cast<std::int32_t>(melhor_nivel);
     } else {
-        // No finger holds it: the walk from the root, a loss.
-        s.perdas++;
+        conta(s, true);
     }
 
-    // The walk for a finger of its own, from the step that holds the key or
-    // from the root, in place of a first finger that serves its own key
-    // alone, else of the finger used least lately.
-    tipo_degrau inicio{root(t), nullptr, nullptr};
-    std::int32_t nivel = 0;
-    if (melhor >= 0) {
-        inicio = degrau(dedo(t, melhor), melhor_degrau);
-        nivel = static_cast<std::int32_t>(melhor_nivel);
-    }
+    // D7.
     tipo_dedo& primeiro = dedo(t, 0);
     const int novo = !livre(primeiro) && so_a_propria(fundo(primeiro)) ? 0 : DEDOS - 1;
     tipo_dedo& d = dedo(t, novo);
-    d.topo = 0;
-    d.altura = 1;
-    d.nivel = nivel;
-    d.degraus[0] = inicio;
-    p.c = desce(d, chave, compara(inicio.no->elem.chave, chave));
-    p.no = fundo(d).no;
-    na_frente(t, novo);
-    return true;
+    recomeca(d, inicio, nivel);
+    p = desce(d, 0, chave, compara(inicio.no->elem.chave, chave));
+    na_frente(s, novo);
+    return p;
 }
 
-bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p)
+parada onde_para(tipo_arvore* t, const char* chave)
 {
-    // The first finger's last step holding the key, or being it: keys in
-    // order, the case to keep short; anything else goes the long way.
-    tipo_dedo& d = dedo(t, 0);
-    if (livre(d))
-        return por_todos(t, chave, p, 0);
-    const tipo_degrau& g = fundo(d);
-    const int c = compara(g.no->elem.chave, chave);
-    if (c == 0) {
-        // Its own key again is no sign of order.
-        p = parada{g.no, 0};
-        return true;
+    parada p;
+    int comparacoes[DEDOS];
+    int vistos = 0;
+    // D1, D2: keys in order, the case to keep short.
+    if (pelo_fundo(t, 0, chave, p, comparacoes[0], vistos))
+        return p;
+    // D3, the one place the fingers are off.
+    if (!em_uso(t->dedos)) {
+        conta(t->dedos, true);
+        return pela_raiz(t, chave);
     }
-    if (so_a_propria(g)) {
-        if (!em_uso(t->dedos)) {
-            t->dedos.perdas++;
-            return false;
-        }
-        return por_todos(t, chave, p, 0);
-    }
-    const tipo_no* limite = c > 0 ? g.piso : g.teto;
-    const int cl = limite ? compara(limite->elem.chave, chave) : c > 0 ? -1 : 1;
-    if (cl == 0)
-        return por_todos(t, chave, p, 0);
-    if ((cl < 0) != (c > 0)) {
-        if (!em_uso(t->dedos)) {
-            t->dedos.perdas++;
-            return false;
-        }
-        return por_todos(t, chave, p, c);
-    }
-    p.c = desce(d, chave, c);
-    p.no = fundo(d).no;
-    t->dedos.perdas = 0;
-    return true;
-}
-
-void dedo_so_proprio(tipo_arvore* t, tipo_no* n)
-{
-    tipo_dedo& d = dedo(t, 0);
-    d.altura = 1;
-    d.nivel = 0;
-    degrau(d, 0) = tipo_degrau{n, n, n};
+    return pelos_outros(t, chave, comparacoes, vistos);
 }
 
 void dedo_pendurado(tipo_arvore* t, tipo_no* novo)
 {
     tipo_dedo& d = dedo(t, 0);
+    // A walk down the first finger's path left its last step on novo's
+    // parent: novo joins the path.  After D3's plain walk, or in an empty
+    // tree, novo's finger serves its key alone.
+    if (livre(d) || fundo(d).no != novo->pai || so_a_propria(fundo(d))) {
+        sozinho(d, novo);
+        return;
+    }
     tipo_degrau g = fundo(d);
-    (g.no->esq == novo ? g.teto : g.piso) = g.no;
+    g.limite[g.no->esq == novo ? ACIMA : ABAIXO] = g.no;
     g.no = novo;
     empilha(d, g);
 }
@@ -419,10 +401,9 @@ static void sem_o_degrau(tipo_dedo& d, int j, tipo_no* filho)
     }
     for (int k = j + 1; k < d.altura; ++k) {
         tipo_degrau& g = degrau(d, k);
-        if (g.piso == sai.no)
-            g.piso = sai.piso;
-        if (g.teto == sai.no)
-            g.teto = sai.teto;
+        for (int s : {ABAIXO, ACIMA})
+            if (g.limite[s] == sai.no)
+                g.limite[s] = sai.limite[s];
         degrau(d, k - 1) = g;
     }
     d.altura--;
@@ -430,12 +411,15 @@ static void sem_o_degrau(tipo_dedo& d, int j, tipo_no* filho)
 
 void dedos_antes_de_soltar(tipo_arvore* t, tipo_no* sai, tipo_no* filho)
 {
-    // Off, the fingers are not worth a repair; they stay off.
-    if (!em_uso(t->dedos)) {
-        solta(t->dedos);
+    tipo_dedos& s = t->dedos;
+    // Off, the fingers are not worth a repair: they go, and stay off.
+    if (!em_uso(s)) {
+        const std::uint32_t perdas = s.perdas;
+        larga_dedos(t);
+        s.perdas = perdas;
         return;
     }
-    for (tipo_dedo& d : t->dedos.dedo) {
+    for (tipo_dedo& d : s.dedo) {
         if (livre(d))
             continue;
         const tipo_degrau& topo = degrau(d, 0);
@@ -445,7 +429,7 @@ void dedos_antes_de_soltar(tipo_arvore* t, tipo_no* sai, tipo_no* filho)
             continue;
         }
         // Its bound above the path is not known: the finger goes.
-        if (topo.piso == sai || topo.teto == sai) {
+        if (topo.limite[ABAIXO] == sai || topo.limite[ACIMA] == sai) {
             d.altura = 0;
             continue;
         }
@@ -459,8 +443,20 @@ void dedos_antes_de_soltar(tipo_arvore* t, tipo_no* sai, tipo_no* filho)
         // top, which then rises a level: the depth is taken to, so that it
         // errs low and a climb is not taken to pay when it does not.
         if (!no_caminho &&
-            !(guarda(topo, sai->elem.chave, true) && guarda(topo, sai->elem.chave, false)) &&
+            !(guarda(topo, sai->elem.chave, ABAIXO) && guarda(topo, sai->elem.chave, ACIMA)) &&
             d.nivel > 0)
             d.nivel--;
     }
+}
+
+void larga_dedos(tipo_arvore* t)
+{
+    tipo_dedos& s = t->dedos;
+    for (int i = 0; i < DEDOS; ++i) {
+        s.ordem[i] = static_cast<std::uint8_t>(i);
+        s.dedo[i].altura = 0;
+        s.dedo[i].nivel = 0;
+        s.dedo[i].topo = 0;
+    }
+    s.perdas = 0;
 }

@@ -1,22 +1,28 @@
 // The tree's fingers: where its walks went lately, so that a walk for a key
-// near one of them starts there rather than at the root.
+// near one of them starts there rather than at the root.  The design, what
+// was tried and why it lost: doc/dedos.md.  Only the tree's sources include
+// this header, and the tests of its promises; its record
+// (tree/dedos_registro.hpp) is opaque to every other file.
 //
 // A finger is a path: steps from a node down to a node, each step the child
 // of the one before it, each with the bounds of its node's subtree, that is
 // the nearest ancestors where the walk from the root to it turned right
-// (piso) and turned left (teto), null where it never turned that way.  A key
-// strictly between the keys of a step's piso and teto lies in the subtree of
-// its node, so a walk for it may start there and still reach what the walk
-// from the root reaches.  The last step is where the finger is; the steps
-// above it are its climb: when the last step's bounds miss a key, the
-// deepest step whose bounds hold it is as far up as the walk must go.
+// (its piso, the bound below) and turned left (its teto, the bound above),
+// null where it never turned that way.  A key strictly between a step's
+// bounds lies in the subtree of its node, so a walk for it may start there
+// and still reach what the walk from the root reaches.  The last step is
+// where the finger is; the steps above it are its climb.
 //
-// Invariant: every step of a used finger names a node of the tree with its
-// exact bounds, and each step is a child of the one before it; or the finger
-// has a single step whose piso and teto name its own node, and serves that
-// node's key alone.  nivel, the top step's depth below the root, is exact
-// but for removals above the path, after which it errs low; it only weighs
-// what a climb saves.
+// Invariant:
+// - every step of a used finger names a node of the tree with its exact
+//   bounds, and each step is a child of the one before it; nivel, the top
+//   step's depth below the root, is exact but for removals above the path,
+//   after which it errs low (it only weighs what a climb saves);
+// - or the finger has a single step whose bounds both name its own node: it
+//   serves that node's key alone, and its nivel is 0;
+// - the order of use holds every finger once;
+// - an empty tree has no finger in use and its count of losses is 0, as
+//   removing its last element drops every finger and restarts the count.
 //
 // Repair rules, for what changes the tree under the fingers:
 // - a new leaf joins the path of the finger whose last step it hangs under;
@@ -30,87 +36,55 @@
 // - swap, a Replace of another key, a Destroi of a subtree and removals
 //   while the fingers are off drop every finger.
 //
-// Policy: one rule, em_uso, tells whether the fingers are tried.  A search
-// that tries them looks at each finger's last step (its key, its bounds, or
-// the key of a bound, whose own bounds a short climb of parent links finds
-// when it lies above the path), then at the paths, and starts at the
-// deepest step that holds the key.  A climb pays if it skips more levels
-// than the steps it looked at; a short one that pays moves its finger (the
-// forms of a family, held a few steps up), any other starts a finger of its
-// own and leaves the old one in place (woven runs, the capitals of a word
-// list), as a walk from the root does when nothing holds the key.  A walk
-// from the root and a climb that does not pay are losses.  Past PERDAS_MAX
-// losses in a row the fingers are off: only the first finger's last step is
-// looked at and walks from the root leave no path, except in one search in
-// AMOSTRA, which tries them all and so sees order coming back.
+// Policy, the walk for a key (each step labelled where dedos.cpp does it).
+// A gain clears the count of losses; a loss adds one.
+// D1. The first finger's last step is the key's node: found, and nothing
+//     counted, as its own key again is no sign of order.
+// D2. Else its bounds hold the key, or its bound on the key's side is the
+//     key (on the path, or above its top within a short climb of parent
+//     links, which finds that bound's own bounds): the walk goes down from
+//     that step, the steps below it leave the path, the walk's steps join
+//     it; a gain.
+// D3. Else, from PERDAS_MAX losses in a row on, the fingers are off but for
+//     one search in AMOSTRA: the walk goes from the root, plainly, and
+//     leaves the first finger serving the key alone if it is found; a loss.
+// D4. Else D1 and D2 for each other finger, most recently useful first;
+//     the finger that serves becomes the first, and a gain.
+// D5. Else the climbs: in each path whose top step holds the key, the
+//     deepest step that holds it (the steps are nested, so the search
+//     gallops up from the bottom, then halves); the deepest of all wins.
+// D6. A climb pays if it skips more levels than the steps it looked at in
+//     D1-D5.  One that pays and is short (SUBIDA_MAX steps up at most) moves
+//     its finger as D2 does: the forms of one family, held a few steps up.
+// D7. Else the walk starts a finger of its own, from the step D5 found or
+//     else from the root, in place of a first finger that serves its own key
+//     alone, else of the finger used least lately; the old one stays where
+//     it is (woven runs, the capitals of a word list).  A gain if the climb
+//     paid, else a loss.
 #pragma once
 
 #include <cstdint>
 
-struct tipo_no;
-struct tipo_arvore;
+#include "tree/tree.hpp"
 
-// One step of a finger's path: a node and the bounds of its subtree.
-struct tipo_degrau {
-    tipo_no* no;
-    tipo_no* piso;
-    tipo_no* teto;
-};
-
-// Enough fingers for eight ascending runs of keys woven together.
-inline constexpr int DEDOS = 8;
-// Steps a path keeps: a family of forms under its root and the climb to it.
-inline constexpr int DEGRAUS = 64;
-// Losses in a row past which the fingers are off.
-inline constexpr std::uint32_t PERDAS_MAX = DEDOS;
-// While they are off, one search in this many tries them.
+// Losses in a row from which the fingers are off: a few runs starting at
+// once cost some, where random access never stops costing.
+inline constexpr std::uint32_t PERDAS_MAX = 8;
+// While they are off, one search in this many tries them (D3).
 inline constexpr std::uint32_t AMOSTRA = 64;
-// A short climb: steps up a path that move its finger, and parent links
-// climbed at most to find the bounds of a bound above a path.
+// A short climb: steps up a path that move its finger (D6), and parent
+// links climbed at most to find the bounds of a bound above a path (D2).
 inline constexpr std::uint32_t SUBIDA_MAX = 32;
 
-// The path is a ring: step i (0 the top) is degraus[(topo + i) % DEGRAUS],
-// so that a long walk drops steps off the top without moving the others.
-struct tipo_dedo {
-    std::int32_t altura;  // steps in use; 0 for an unused finger
-    std::int32_t nivel;   // depth of the top step below the root
-    std::uint32_t topo;
-    tipo_degrau degraus[DEGRAUS];
-};
-static_assert((DEGRAUS & (DEGRAUS - 1)) == 0, "the ring's index wraps by a mask");
+// The walk for a key, from a finger or from the root (D1-D7); returns where
+// it stopped.  Only for a non-empty tree.
+parada onde_para(tipo_arvore* t, const char* chave);
 
-// Step i of the path, 0 the top.
-inline tipo_degrau& degrau(tipo_dedo& d, int i)
-{
-    return d.degraus[(d.topo + static_cast<std::uint32_t>(i)) & (DEGRAUS - 1)];
-}
-inline const tipo_degrau& degrau(const tipo_dedo& d, int i)
-{
-    return d.degraus[(d.topo + static_cast<std::uint32_t>(i)) & (DEGRAUS - 1)];
-}
-
-struct tipo_dedos {
-    std::uint32_t perdas;       // searches in a row that fingers did not pay for
-    std::uint8_t ordem[DEDOS];  // indices into dedo, the most recently useful first
-    tipo_dedo dedo[DEDOS];
-};
-
-// Where a walk for a key ended: the node holding it (c == 0), or the node it
-// belongs under (c above zero: as its left child).
-struct parada {
-    tipo_no* no;
-    int c;
-};
-
-// Drops every finger and starts counting losses afresh.
-void larga_dedos(tipo_arvore* t);
-// The walk for a key from a finger or, while fingers are tried, from the root
-// with bounds; false when the caller should walk from the root plainly.
-// Either way the first finger is then where this walk ended.
-bool pelos_dedos(tipo_arvore* t, const char* chave, parada& p);
-// After a plain walk found or stored n: the first finger serves n's key alone.
-void dedo_so_proprio(tipo_arvore* t, tipo_no* n);
-// After pelos_dedos led to novo's parent: novo joins the first finger's path.
+// After novo was hung under the node where onde_para's walk stopped, or
+// stored in the root node of an empty tree.
 void dedo_pendurado(tipo_arvore* t, tipo_no* novo);
-// Before sai, which has at most one child, is spliced out of the tree.
+// Before sai, which has at most one child, filho (or null), is spliced out
+// of the tree.
 void dedos_antes_de_soltar(tipo_arvore* t, tipo_no* sai, tipo_no* filho);
+// Drops every finger and restarts the count of losses.
+void larga_dedos(tipo_arvore* t);

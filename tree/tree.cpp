@@ -6,6 +6,7 @@
 
 #include "io/io.hpp"
 #include "tree/compara.hpp"
+#include "tree/dedos.hpp"
 
 tipo_arvore* Definir_arvore()
 {
@@ -160,13 +161,8 @@ tipo_no* busca(tipo_arvore* t, const char* chave)
 {
     if (isEmpty(t))
         return nullptr;
-    parada p;
-    if (pelos_dedos(t, chave, p))
-        return p.c == 0 ? p.no : nullptr;
-    tipo_no* n = busca_auxiliar(t, chave, root(t));
-    if (n)
-        dedo_so_proprio(t, n);
-    return n;
+    const parada p = onde_para(t, chave);
+    return p.c == 0 ? p.no : nullptr;
 }
 
 tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai)
@@ -199,22 +195,14 @@ tipo_no* Inserir(tipo_arvore* t, tipo_elem e)
         tipo_no* r = root(t);
         r->elem = e;
         t->tamanho++;
-        dedo_so_proprio(t, r);
+        dedo_pendurado(t, r);
         return r;
     }
-    parada p;
-    if (pelos_dedos(t, e.chave, p)) {
-        if (p.c == 0)
-            return nullptr;
-        tipo_no* novo = pendura(t, p.no, p.c, e);
-        dedo_pendurado(t, novo);
-        return novo;
-    }
-    tipo_no* lugar = busca_auxiliar_pai(t, e.chave, root(t), nullptr);
-    if (!lugar)
+    const parada p = onde_para(t, e.chave);
+    if (p.c == 0)
         return nullptr;
-    tipo_no* novo = pendura(t, lugar, compara(lugar->elem.chave, e.chave), e);
-    dedo_so_proprio(t, novo);
+    tipo_no* novo = pendura(t, p.no, p.c, e);
+    dedo_pendurado(t, novo);
     return novo;
 }
 

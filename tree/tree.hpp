@@ -7,6 +7,9 @@
 //
 // No walk recurses: every operation runs in constant stack space, so a tree
 // of a million keys inserted in order (a chain of right children) is fine.
+// busca, Inserir and Remover start their walks near where recent walks went
+// (tree/dedos.hpp), so keys in ascending, descending or zigzag order, woven
+// runs and a word list in a dictionary's order each take a few steps.
 //
 // Memory comes from plain new; what happens when it runs out is decided by
 // the program's new-handler, never here.
@@ -15,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "tree/dedos.hpp"
+#include "tree/dedos_registro.hpp"
 
 // Longest word a field holds; each field keeps one byte more for the NUL.
 inline constexpr int PALAVRA_MAX = 29;
@@ -35,13 +38,15 @@ struct tipo_no {
 struct tipo_arvore {
     tipo_no* raiz;  // never null while the tree exists
     std::int32_t tamanho;
-    // Where the walks went lately (tree/dedos.hpp): busca and Inserir (and
-    // so Remover) start at the deepest node of a recent walk whose subtree
-    // holds the key, else at the root, so keys in ascending, descending or
-    // zigzag order, woven runs and a word list in a dictionary's order are
-    // each reached in a few steps.  A bounded state whatever the tree's size;
-    // it never answers a search without a walk.
-    tipo_dedos dedos;
+    tipo_dedos dedos;  // opaque (tree/dedos_registro.hpp)
+};
+
+// Where a walk for a key stopped: the node holding it (c == 0), or the node
+// it belongs under, c being how that node's key compares with it (above
+// zero: as its left child).
+struct parada {
+    tipo_no* no;
+    int c;
 };
 
 // Returns a new empty tree with its root node; the caller releases it with
@@ -71,18 +76,16 @@ int isRoot(tipo_arvore* t, tipo_no* n);
 // Returns the node's element in place; writing through it changes the node.
 tipo_elem& elem_(tipo_arvore* t, tipo_no* n);
 // Stores a copy of e in the node and returns the element it held before; the
-// caller must keep the key order intact.  A different key drops the fingers.
+// caller must keep the key order intact.
 tipo_elem Replace(tipo_arvore* t, tipo_no* n, tipo_elem e);
-// Exchanges the keys and informations of two nodes without restoring order,
-// and drops the fingers; a node swapped with itself is left as it is.
+// Exchanges the keys and informations of two nodes without restoring order;
+// a node swapped with itself is left as it is.
 void swap(tipo_arvore* t, tipo_no* a, tipo_no* b);
 // With a null node, releases every node and then the tree record (a null tree
-// is ignored); with a node, releases that node's subtree without unlinking it
-// and drops the fingers.
+// is ignored); with a node, releases that node's subtree without unlinking it.
 void Destroi(tipo_arvore* t, tipo_no* n);
 
-// Returns the node holding the key, or null if it is absent; the walk starts
-// at a finger's node whose bounds hold the key, else at the root.
+// Returns the node holding the key, or null if it is absent.
 tipo_no* busca(tipo_arvore* t, const char* chave);
 // Returns the node holding the key within the subtree of n, or null if it is
 // absent, n is null or the tree is empty.
@@ -91,11 +94,8 @@ tipo_no* busca_auxiliar(tipo_arvore* t, const char* chave, tipo_no* n);
 // is null), or null if the key is already present; only for a non-empty tree.
 tipo_no* busca_auxiliar_pai(tipo_arvore* t, const char* chave, tipo_no* n, tipo_no* pai);
 // Stores a copy of e and returns its node, or returns null and changes nothing
-// if its chave is already present; the first element goes into the root node.
-// The new node goes where the walk from the root would put it, found from a
-// finger's node when its bounds hold the key, so keys in ascending,
-// descending or zigzag order, woven runs and a word list in a dictionary's
-// order are placed in a few steps each.
+// if its chave is already present; the first element goes into the root node,
+// and every other where the walk from the root would put it.
 tipo_no* Inserir(tipo_arvore* t, tipo_elem e);
 
 // An output of io/io.hpp, which a listing may be given to append to.
