@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -226,35 +227,53 @@ tipo_mapa* cadeia(int n, bool crescente)
     return m;
 }
 
-// The look-ups that the map promises in constant time cost as much on a
-// chain of 100,000 keys as on one of 1,000; a walk down the chain would cost
-// a hundred times more, so a factor of ten leaves room for any noise.
+// How many steps the walk for the key takes from a finger; a count above
+// any real one when no finger serves it.
+int passos(tipo_mapa* m, const char* chave)
+{
+    int p = passos_do_dedo(m->arvore, chave);
+    return p < 0 ? std::numeric_limits<int>::max() : p;
+}
+
+// The look-ups that the map promises in constant time start at a finger
+// next to their key on a chain of 100,000 keys as on one of 1,000, and cost
+// as much; a walk down the chain would cost a hundred times more, so a
+// factor of ten leaves room for any noise.
 TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
 {
     constexpr int VEZES = 1000;
     // Each case: the chain's order, and, given the chain and its length, the
-    // calls of one round, made ready before the clock starts.
+    // calls of one round, made ready before the clock starts; given where to
+    // count, they count the most steps from a finger that a walk of theirs
+    // takes, before each call.
+    using rodada = std::function<void(int)>;
     struct caso {
         std::string nome;
         bool crescente;
-        std::function<std::function<void(int)>(tipo_mapa*, int)> prepara;
+        std::function<rodada(tipo_mapa*, int, int*)> prepara;
     };
     // A sorted load: each key beyond the end, stored and read back.
     auto alem_do_fim = [](int sentido) {
-        return [sentido](tipo_mapa* m, int n) {
-            return [m, sentido, proxima = BASE + sentido * n](int) mutable {
+        return [sentido](tipo_mapa* m, int n, int* mais) -> rodada {
+            return [m, sentido, mais, proxima = BASE + sentido * n](int) mutable {
                 std::string c = chave_n(proxima);
                 proxima += sentido;
+                if (mais)
+                    *mais = std::max(*mais, passos(m, c.c_str()));
                 EXPECT_EQ(insert(elem(c.c_str(), "x"), m), 1);
+                if (mais)
+                    *mais = std::max(*mais, passos(m, c.c_str()));
                 EXPECT_NE(search(c.c_str(), m), nullptr);
             };
         };
     };
     // The key at the end, and one beyond it that is absent.
     auto na_ponta = [](int sentido) {
-        return [sentido](tipo_mapa* m, int n) {
-            return [m, ponta = chave_n(BASE + sentido * (n - 1)),
+        return [sentido](tipo_mapa* m, int n, int* mais) -> rodada {
+            return [m, mais, ponta = chave_n(BASE + sentido * (n - 1)),
                     alem = sentido > 0 ? "z" : "a"](int) {
+                if (mais)
+                    *mais = std::max({*mais, passos(m, ponta.c_str()), passos(m, alem)});
                 EXPECT_NE(search(ponta.c_str(), m), nullptr);
                 EXPECT_EQ(search(alem, m), nullptr);
             };
@@ -262,10 +281,12 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
     };
     // A command looks its key up several times: after the first, which
     // walks, the others cost nothing more.
-    auto repetida = [](tipo_mapa* m, int n) {
+    auto repetida = [](tipo_mapa* m, int n, int* mais) -> rodada {
         std::string meio = chave_n(BASE + n / 2);
         EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
-        return [m, meio](int) {
+        return [m, mais, meio](int) {
+            if (mais)
+                *mais = std::max(*mais, passos(m, meio.c_str()));
             EXPECT_NE(search(meio.c_str(), m), nullptr);
             EXPECT_EQ(replace(elem(meio.c_str(), "y"), m), 1);
             EXPECT_NE(busca(m->arvore, meio.c_str()), nullptr);
@@ -282,8 +303,16 @@ TEST(Rapidez, LookUpsAtTheEndsOfAChainAndRepeatedOnesTakeConstantTime)
         double tempos[2];
         int k = 0;
         for (int n : {1000, 100000}) {
+            // Counted on one chain, timed on another.
             tipo_mapa* m = cadeia(n, c.crescente);
-            tempos[k++] = melhor(VEZES, c.prepara(m, n));
+            int mais = 0;
+            rodada contada = c.prepara(m, n, &mais);
+            for (int i = 0; i < VEZES; ++i)
+                contada(i);
+            EXPECT_LE(mais, 1) << c.nome << ", " << n << " keys";
+            DestruirMapa(m);
+            m = cadeia(n, c.crescente);
+            tempos[k++] = melhor(VEZES, c.prepara(m, n, nullptr));
             DestruirMapa(m);
         }
         std::printf("%s: %.0f us on 1,000 keys, %.0f us on 100,000\n", c.nome.c_str(),
