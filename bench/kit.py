@@ -259,7 +259,7 @@ def main():
     p.add_argument("--n", help="comma-separated sizes (default by mode)")
     p.add_argument("--dicionario", help="the program to measure (default BUILD/dicionario)")
     p.add_argument("--base", help="the build before this round (default BUILD/base/build/dicionario)")
-    p.add_argument("--base-rev", default="5f5fe19", help="the revision it was built from, for the notes")
+    p.add_argument("--base-rev", default="01f4c00", help="the revision it was built from, for the notes")
     p.add_argument("--no-micro", action="store_true", help="skip the tree's micro-benchmarks")
     p.add_argument("--publish", action="store_true",
                    help="also copy the results into bench/results/, where the docs link them")

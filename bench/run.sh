@@ -3,7 +3,7 @@
 #   bench/run.sh            full run (N up to 10^6, 5 rounds; about 15 minutes)
 #   bench/run.sh --quick    N up to 10^5, 3 rounds
 #   bench/run.sh --smoke    N 10^3 and 10^4, one round (what CI runs)
-#   bench/run.sh --base-rev REV   measure against REV instead of 5f5fe19
+#   bench/run.sh --base-rev REV   measure against REV instead of 01f4c00
 # The build before this round, the kit's third program, is that revision
 # taken from git and built in build/bench/base; without git history or that
 # revision the kit notes it and shows its column as "-".
@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
 fi
 
-base_rev=5f5fe19
+base_rev=01f4c00
 args=()
 while [ $# -gt 0 ]; do
     case "$1" in
