@@ -489,3 +489,8 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         r.falhou = true;
     }
 }
+
+void conclui_carga(tipo_mapa* mapa)
+{
+    EquilibraArvore(mapa->arvore);
+}

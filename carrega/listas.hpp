@@ -35,3 +35,8 @@ struct relato_lista {
 // new-handler's.
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r);
+
+// After the last list of a run: relinks the map's tree into a balanced shape
+// (EquilibraArvore), so that the dialogue reaches any key in a few steps
+// whatever the order the lists came in; what the map holds is unchanged.
+void conclui_carga(tipo_mapa* mapa);

@@ -78,6 +78,8 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
             boa = false;
         }
     }
+    if (boa)
+        conclui_carga(mapa);
     apaga_progresso();
     return boa;
 }

@@ -135,3 +135,16 @@ void PercorreArvore(tipo_arvore* t, void (*visita)(const tipo_elem&, void*), voi
 std::unique_ptr<tipo_elem> Remover(tipo_arvore* t, const char* chave);
 // Returns the leftmost node of the right subtree of n, whose dir is not null.
 tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
+
+// Rebuilding the shape (tree/equilibra.cpp).
+//
+// Relinks the tree's own nodes, in linear time and without a walk from the
+// root, into the shape that inserting its keys median first into an empty
+// tree gives: the lower median of the keys in byte order first, then the
+// same for the keys below it and for those above it, each range the same
+// way down, so that n keys stand at most ceil(log2(n+1)) levels deep.  No
+// node is allocated or released and every element stays in its node, though
+// the root node may be another one; memory beside the tree is a few dozen
+// words whatever its size, and the fingers are dropped.  An empty tree and a
+// tree of one key are left as they are.
+void EquilibraArvore(tipo_arvore* t);

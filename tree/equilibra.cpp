@@ -1,0 +1,86 @@
+#include "tree/tree.hpp"
+
+#include "tree/dedos.hpp"
+
+namespace {
+
+// Straightens the tree into a chain of right children in key order, by a
+// right rotation at every node that has a left child; returns its first node.
+tipo_no* em_corrente(tipo_no* raiz)
+{
+    tipo_no* primeiro = raiz;
+    tipo_no** elo = &primeiro;  // the link to the node being straightened
+    while (tipo_no* x = *elo) {
+        if (tipo_no* e = x->esq) {
+            x->esq = e->dir;
+            e->dir = x;
+            *elo = e;
+        } else {
+            elo = &x->dir;
+        }
+    }
+    return primeiro;
+}
+
+// A range of keys being built: its size, and once its left part is built,
+// the node that stands over it.
+struct faixa {
+    std::int32_t n;
+    tipo_no* meio;
+};
+
+// A tree of 2^31 - 1 keys is 31 levels deep; one range a level, and one
+// more for the empty range below the last.
+constexpr int FAIXAS = 32;
+
+}  // namespace
+
+void EquilibraArvore(tipo_arvore* t)
+{
+    larga_dedos(t);
+    if (t->tamanho < 2)
+        return;
+    tipo_no* corrente = em_corrente(t->raiz);
+
+    // In key order, as the chain gives them: a range of n keys is its lower
+    // half of (n - 1) / 2 keys, built first, then its median, taken from the
+    // chain, then its upper half.  feito is the root of the range built last.
+    faixa pilha[FAIXAS];
+    int topo = 0;
+    pilha[0] = {t->tamanho, nullptr};
+    tipo_no* feito = nullptr;
+    for (;;) {
+        faixa& f = pilha[topo];
+        if (f.meio == nullptr && f.n > 0) {
+            // Down into the lower half.
+            pilha[++topo] = {(f.n - 1) / 2, nullptr};
+            continue;
+        }
+        if (f.meio == nullptr) {
+            feito = nullptr;  // an empty range
+        } else {
+            // The upper half is built: hang it, and the range is whole.
+            f.meio->dir = feito;
+            if (feito)
+                feito->pai = f.meio;
+            feito = f.meio;
+        }
+        if (topo == 0)
+            break;
+        faixa& acima = pilha[--topo];
+        if (acima.meio != nullptr)
+            continue;
+        // Its lower half is built: its median is next in the chain, and its
+        // upper half comes next.
+        tipo_no* m = corrente;
+        corrente = corrente->dir;
+        m->esq = feito;
+        if (feito)
+            feito->pai = m;
+        acima.meio = m;
+        pilha[++topo] = {acima.n - 1 - (acima.n - 1) / 2, nullptr};
+        feito = nullptr;
+    }
+    t->raiz = feito;
+    feito->pai = nullptr;
+}
