@@ -4,13 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "carrega/mensagens.hpp"
-#include "map/antevisao.hpp"
 
 namespace {
 
@@ -146,13 +146,136 @@ void alimenta(linha& l, const char* p, const char* fim)
     }
 }
 
-// A good line held back, and what its report needs if its key is taken.
-struct pendente {
-    tipo_elem e;
-    std::uint64_t numero;
-    std::string citacao;
-    bool cortada;
+// The good lines of every list of the run, on their way to the map.  While
+// every key comes above the one before (a saved glossary, a sorted list),
+// none can be a repeat, and each goes straight into the map, a chain that
+// the fingers extend in a step and conclui_carga relinks balanced.  From the
+// first key that does not, the lines are gathered instead, the map's among
+// them, for conclui_carga to build the tree from at once in key order: each
+// entry is its key and its information, each with its NUL, in blocks that
+// never move, and a table of the keys tells a repeat at once, as the map
+// would.
+struct reunidas {
+    bool em_ordem = true;
+    char ultima[PALAVRA_MAX + 1] = {};  // the highest key, while em_ordem
+    std::vector<std::unique_ptr<char[]>> blocos;
+    char* livre = nullptr;  // in the last block
+    std::size_t resta = 0;  // bytes left there
+    std::vector<const char*> entradas;
+    // Open addressing, linear probing: the key's hash in the high half, its
+    // entry's index plus 1 in the low, 0 for a free slot.
+    std::vector<std::uint64_t> tabela;
 };
+
+reunidas reuniao;
+
+// A block holds thousands of entries; an entry takes at most 60 bytes.
+constexpr std::size_t BLOCO = std::size_t{1} << 20;
+
+std::uint32_t espalha(const char* chave)
+{
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const auto* p = reinterpret_cast<const unsigned char*>(chave); *p; ++p)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+// The slot where the key is, or the free one where it would go.
+std::uint64_t& vaga(std::vector<std::uint64_t>& tabela, std::uint32_t h, const char* chave)
+{
+    const std::size_t mascara = tabela.size() - 1;
+    for (std::size_t i = h & mascara;; i = (i + 1) & mascara) {
+        std::uint64_t v = tabela[i];
+        if (v == 0)
+            return tabela[i];
+        if (v >> 32 == h && std::strcmp(reuniao.entradas[(v & 0xFFFFFFFFu) - 1], chave) == 0)
+            return tabela[i];
+    }
+}
+
+void poe(std::vector<std::uint64_t>& tabela, std::uint64_t v)
+{
+    const std::size_t mascara = tabela.size() - 1;
+    std::size_t i = (v >> 32) & mascara;
+    while (tabela[i] != 0)
+        i = (i + 1) & mascara;
+    tabela[i] = v;
+}
+
+// Twice the size, each entry where its hash takes it now; or, the first
+// time, every entry gathered so far.
+void dobra_tabela()
+{
+    std::size_t n = 1024;
+    while (n < 4 * (reuniao.entradas.size() + 1))
+        n *= 2;
+    std::vector<std::uint64_t> nova(std::max(n, reuniao.tabela.size() * 2));
+    if (reuniao.tabela.empty()) {
+        for (std::size_t i = 0; i < reuniao.entradas.size(); ++i)
+            poe(nova, static_cast<std::uint64_t>(espalha(reuniao.entradas[i])) << 32 | (i + 1));
+    }
+    for (std::uint64_t v : reuniao.tabela)
+        if (v != 0)
+            poe(nova, v);
+    reuniao.tabela.swap(nova);
+}
+
+const char* guarda_entrada(const tipo_elem& e)
+{
+    const std::size_t nc = std::strlen(e.chave) + 1;
+    const std::size_t ni = std::strlen(e.informacao) + 1;
+    if (reuniao.resta < nc + ni) {
+        reuniao.blocos.push_back(std::make_unique<char[]>(BLOCO));
+        reuniao.livre = reuniao.blocos.back().get();
+        reuniao.resta = BLOCO;
+    }
+    char* p = reuniao.livre;
+    std::memcpy(p, e.chave, nc);
+    std::memcpy(p + nc, e.informacao, ni);
+    reuniao.livre += nc + ni;
+    reuniao.resta -= nc + ni;
+    reuniao.entradas.push_back(p);
+    return p;
+}
+
+void guarda_do_mapa(const tipo_elem& e, void*)
+{
+    guarda_entrada(e);
+}
+
+// The chain built so far becomes entries, in its order, and leaves the map
+// empty: its lowest key stands at its root, so each removal is a step.
+void passa_a_reunir(tipo_mapa* mapa)
+{
+    reuniao.em_ordem = false;
+    Percorre(guarda_do_mapa, nullptr, mapa);
+    for (const char* chave : reuniao.entradas)
+        Remove(chave, mapa);
+    dobra_tabela();
+}
+
+// Stores or gathers the element and returns null, or returns the entry or
+// the element that holds its key already and changes nothing.
+const char* reune(const tipo_elem& e, tipo_mapa* mapa)
+{
+    if (reuniao.em_ordem) {
+        if (reuniao.ultima[0] == '\0' || std::strcmp(reuniao.ultima, e.chave) < 0) {
+            insert(e, mapa);
+            std::strcpy(reuniao.ultima, e.chave);
+            return nullptr;
+        }
+        passa_a_reunir(mapa);
+    }
+    if (2 * (reuniao.entradas.size() + 1) > reuniao.tabela.size())
+        dobra_tabela();
+    const std::uint32_t h = espalha(e.chave);
+    std::uint64_t& v = vaga(reuniao.tabela, h, e.chave);
+    if (v != 0)
+        return reuniao.entradas[(v & 0xFFFFFFFFu) - 1];
+    guarda_entrada(e);
+    v = static_cast<std::uint64_t>(h) << 32 | reuniao.entradas.size();
+    return nullptr;
+}
 
 struct leitura {
     const char* nome;
@@ -165,11 +288,6 @@ struct leitura {
     std::uint64_t letras = 0;    // characters of more than one byte
     std::string convertida[2];
     std::string motivo;
-    // Good lines held back to walk the map ahead for their keys all at once,
-    // by the dialogue's schedule, a line a step.
-    antevisao_agenda agenda;
-    std::array<pendente, ANTEVISAO_CHAVES> lote;
-    int pendentes = 0;
 };
 
 void perde(leitura& lr, std::uint64_t numero)
@@ -206,61 +324,26 @@ void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cort
     perde(lr, numero);
 }
 
-// Stores the element of a good line; the first of a repeated key stays, and
+// Gathers the element of a good line; the first of a repeated key stays, and
 // the report says what it holds, in the list's encoding.
 void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
 {
-    if (insert(e, lr.mapa)) {
+    const char* antes = reune(e, lr.mapa);
+    if (!antes) {
         ++lr.r.entradas;
         return;
     }
     if (lr.r.ignoradas < MOSTRADAS) {
-        auto antes = search(e.chave, lr.mapa);
+        const char* informacao_antes = antes + std::strlen(antes) + 1;
         std::string informacao;
         if (lr.conv)
-            latin1_para_utf8(antes->informacao, informacao);
+            latin1_para_utf8(informacao_antes, informacao);
         else
-            informacao = antes->informacao;
+            informacao = informacao_antes;
         lr.motivo = msg::repetida(informacao);
     }
     recusa(lr, numero, bruta, cortada);
-}
-
-// Stores the lines held back, in their order, after walking ahead for them.
-void descarrega_lote(leitura& lr)
-{
-    if (lr.pendentes == 0)
-        return;
-    std::array<const char*, ANTEVISAO_CHAVES> chaves;
-    const auto n = static_cast<std::size_t>(lr.pendentes);
-    for (std::size_t i = 0; i < n; ++i)
-        chaves[i] = lr.lote[i].e.chave;
-    antevisao_aquece(lr.agenda, chaves.data(), lr.pendentes, lr.pendentes, lr.mapa);
-    for (std::size_t i = 0; i < n; ++i) {
-        const pendente& p = lr.lote[i];
-        antevisao_passo(lr.agenda);
-        insere(lr, p.e, p.numero, p.citacao, p.cortada);
-    }
-    lr.pendentes = 0;
-}
-
-// A good line: stored at once while the map fits the cache, else held back.
-void guarda(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
-            bool cortada)
-{
-    if (lr.pendentes == 0 && !antevisao_devida(lr.agenda, lr.mapa)) {
-        antevisao_passo(lr.agenda);
-        insere(lr, e, numero, bruta, cortada);
-        return;
-    }
-    pendente& p = lr.lote[static_cast<std::size_t>(lr.pendentes++)];
-    p.e = e;
-    p.numero = numero;
-    p.citacao = bruta;
-    p.cortada = cortada;
-    if (static_cast<std::size_t>(lr.pendentes) == lr.lote.size())
-        descarrega_lote(lr);
 }
 
 bool tem_branco(std::string_view s)
@@ -305,9 +388,6 @@ void fecha_linha(leitura& lr, linha& l)
     lr.letras += l.u.letras;
     if (!l.comecou)
         return;
-    // Whatever is reported or noted now comes after the lines held back.
-    if (l.comentario || l.palavras != 2 || (lr.conv && !valido(l.u)))
-        descarrega_lote(lr);
     if (l.comentario) {
         perde(lr, l.numero);
         return;
@@ -333,14 +413,13 @@ void fecha_linha(leitura& lr, linha& l)
         }
     }
     if (!boa) {
-        descarrega_lote(lr);
         recusa(lr, l.numero, l.citacao, l.cortada);
         return;
     }
     tipo_elem e{};
     std::memcpy(e.chave, final[0].data(), final[0].size());
     std::memcpy(e.informacao, final[1].data(), final[1].size());
-    guarda(lr, e, l.numero, l.citacao, l.cortada);
+    insere(lr, e, l.numero, l.citacao, l.cortada);
 }
 
 // The first blank in [p, fim), or fim; or fim too if a byte of 0x80 or more
@@ -387,7 +466,7 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
     std::memcpy(e.chave, a, n1);
     std::memcpy(e.informacao, c, n2);
     auto n = static_cast<std::size_t>(d - a);
-    guarda(lr, e, l.numero, std::string_view(a, std::min(n, CITACAO)), n > CITACAO);
+    insere(lr, e, l.numero, std::string_view(a, std::min(n, CITACAO)), n > CITACAO);
     return true;
 }
 
@@ -415,19 +494,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome,
-               conv,
-               anota_perdidas,
-               mapa,
-               r,
-               0,
-               true,
-               0,
-               {},
-               {},
-               antevisao_agenda{antevisao::automatica, 0},
-               {},
-               0};
+    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}};
     static linha l;
     l = linha{};
     struct stat st;
@@ -477,7 +544,6 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     } else if (!l.vazia) {
         fecha_linha(lr, l);  // the last line, without its line feed
     }
-    descarrega_lote(lr);
 
     if (lr.nao_utf8 > 0)
         msg::dica_sem_u(nome, lr.nao_utf8);
@@ -490,7 +556,76 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     }
 }
 
+namespace {
+
+// An entry to sort: the first 8 bytes of its key, as a number that orders
+// as the bytes do, and the entry.
+struct a_ordenar {
+    std::uint64_t prefixo;
+    const char* entrada;
+};
+
+std::uint64_t prefixo(const char* chave)
+{
+    std::uint64_t x = 0;
+    int i = 0;
+    for (; i < 8 && chave[i]; ++i)
+        x = x << 8 | static_cast<unsigned char>(chave[i]);
+    return x << (8 * (8 - i));
+}
+
+// Sorts the entries by key, through records that compare in place for
+// most pairs.
+void ordena(std::vector<const char*>& entradas)
+{
+    std::vector<a_ordenar> ordem;
+    ordem.reserve(entradas.size());
+    for (const char* e : entradas)
+        ordem.push_back({prefixo(e), e});
+    // Keys are distinct, so two equal prefixes are each of 8 bytes or more.
+    std::sort(ordem.begin(), ordem.end(), [](const a_ordenar& a, const a_ordenar& b) {
+        if (a.prefixo != b.prefixo)
+            return a.prefixo < b.prefixo;
+        return std::strcmp(a.entrada + 8, b.entrada + 8) < 0;
+    });
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        entradas[i] = ordem[i].entrada;
+}
+
+struct cursor {
+    const char* const* proxima;
+    const char* const* fim;
+};
+
+void proxima_entrada(tipo_elem& e, void* dados)
+{
+    auto& c = *static_cast<cursor*>(dados);
+    // The entries lie in the order they were read: the ones a few places on
+    // are asked for while this one is copied.
+    constexpr std::ptrdiff_t ADIANTE = 8;
+    if (c.fim - c.proxima > ADIANTE)
+        __builtin_prefetch(c.proxima[ADIANTE]);
+    const char* chave = *c.proxima++;
+    const std::size_t nc = std::strlen(chave) + 1;
+    e = tipo_elem{};
+    std::memcpy(e.chave, chave, nc);
+    std::strcpy(e.informacao, chave + nc);
+}
+
+}  // namespace
+
 void conclui_carga(tipo_mapa* mapa)
 {
-    EquilibraArvore(mapa->arvore);
+    if (reuniao.em_ordem) {
+        EquilibraArvore(mapa->arvore);
+        return;
+    }
+    // Each part is released as soon as it has served, so that the peak is
+    // the tree, the entries and a pointer to each.
+    std::vector<std::uint64_t>().swap(reuniao.tabela);
+    std::vector<const char*>& entradas = reuniao.entradas;
+    ordena(entradas);
+    cursor c{entradas.data(), entradas.data() + entradas.size()};
+    ConstroiArvore(mapa->arvore, static_cast<std::int32_t>(entradas.size()), proxima_entrada, &c);
+    reuniao = reunidas{};
 }

@@ -1,10 +1,11 @@
-// A word list read into the map, line by line, in its order.
+// Word lists read line by line, in their order, and stored into the map
+// together once the last is read.
 //
 // A good line is two words, "chave informacao", of at most 29 bytes each
 // (after conversion under -u), between blanks: space, \t, \v, \f, \r or NUL,
 // as the program reads them.  Blank lines and lines whose first visible byte
 // is # are skipped.  Every other line is refused with a report on standard
-// error, as is a line whose key is already in the map: the first stays.
+// error, as is a line whose key came before: the first stays.
 // How the loader works, and why: doc/carrega.md.
 #pragma once
 
@@ -27,16 +28,18 @@ struct relato_lista {
     bool falhou = false;
 };
 
-// Reads the list from fd to its end, storing each good line with insert as
-// it comes and reporting on standard error each refused line (past a few
-// dozen, only their count), any hint on its encoding and a summary.  conv is
-// the conversion from UTF-8 under -u, or null; anota_perdidas asks for the
-// lines a save over the list would lose.  Memory that runs out is the
-// new-handler's.
+// Reads the list from fd to its end, taking each good line on its way to
+// the map as it comes and reporting on standard error each refused line
+// (past a few dozen, only their count), any hint on its encoding and a
+// summary; a key taken before, from this list or an earlier one of the run,
+// is a repeat.  The map must be empty before the first list of the run, and
+// is whole only after conclui_carga.  conv is the conversion from UTF-8
+// under -u, or null; anota_perdidas asks for the lines a save over the list
+// would lose.  Memory that runs out is the new-handler's.
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r);
 
-// After the last list of a run: relinks the map's tree into a balanced shape
-// (EquilibraArvore), so that the dialogue reaches any key in a few steps
-// whatever the order the lists came in; what the map holds is unchanged.
+// After the last list of a run: makes the map hold every line taken, as a
+// balanced tree (EquilibraArvore or ConstroiArvore), whatever the order the
+// lists came in, and releases what the load held beside it.
 void conclui_carga(tipo_mapa* mapa);

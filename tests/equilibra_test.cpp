@@ -235,3 +235,87 @@ TEST(EquilibraArvore, AMillionKeyChainComesOutTwentyLevelsDeep)
     EXPECT_STREQ(elem_(t, root(t)).chave, chave_n(499999).c_str());
     Destroi(t, nullptr);
 }
+
+namespace {
+
+struct fonte {
+    const std::vector<std::string>* chaves;
+    std::size_t proxima = 0;
+};
+
+void da_elemento(tipo_elem& e, void* dados)
+{
+    auto& f = *static_cast<fonte*>(dados);
+    const std::string& k = (*f.chaves)[f.proxima++];
+    e = elem(k.c_str(), ("i" + k).c_str());
+}
+
+}  // namespace
+
+TEST(ConstroiArvore, BuildsTheShapeOfMedianFirstInsertionInTheRootNodeAndNewOnes)
+{
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 33, 100, 4097}) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        const std::vector<std::string> ordenadas = chaves(n);
+        std::vector<std::string> mf;
+        mediana_primeiro(ordenadas, 0, ordenadas.size(), mf);
+        tipo_arvore* modelo = insere_todas(mf);
+
+        tipo_arvore* t = Definir_arvore();
+        tipo_no* raiz = root(t);
+        fonte f{&ordenadas};
+        ConstroiArvore(t, n, da_elemento, &f);
+        EXPECT_EQ(f.proxima, ordenadas.size());  // each element asked for once
+        ASSERT_EQ(verifica_arvore(t), "");
+        EXPECT_EQ(size(t), n);
+        EXPECT_EQ(forma(t), forma(modelo));
+        EXPECT_LE(altura(t), teto_log2(n));
+        const auto feitos = nos(t);
+        const auto esperados = nos(modelo);
+        ASSERT_EQ(feitos.size(), esperados.size());
+        bool raiz_usada = false;
+        for (const auto& [chave, no] : feitos) {
+            EXPECT_EQ(no.second, esperados.at(chave).second) << chave;
+            raiz_usada = raiz_usada || no.first == raiz;
+        }
+        EXPECT_TRUE(raiz_usada);
+        Destroi(modelo, nullptr);
+        Destroi(t, nullptr);
+    }
+}
+
+TEST(ConstroiArvore, LeavesATreeThatHoldsKeysOrACountOfNoneAsItIs)
+{
+    const std::vector<std::string> ks = chaves(10);
+    tipo_arvore* t = Definir_arvore();
+    fonte f{&ks};
+    for (int n : {0, -1}) {
+        ConstroiArvore(t, n, da_elemento, &f);
+        EXPECT_EQ(isEmpty(t), 1);
+    }
+    ASSERT_NE(Inserir(t, elem("zz")), nullptr);
+    const std::string antes = forma(t);
+    ConstroiArvore(t, 10, da_elemento, &f);
+    EXPECT_EQ(f.proxima, 0u);
+    EXPECT_EQ(forma(t), antes);
+    EXPECT_EQ(size(t), 1);
+    Destroi(t, nullptr);
+}
+
+TEST(ConstroiArvore, EveryOperationWorksOnTheTreeItBuilt)
+{
+    const std::vector<std::string> ks = chaves(2000);
+    tipo_arvore* t = Definir_arvore();
+    fonte f{&ks};
+    ConstroiArvore(t, static_cast<std::int32_t>(ks.size()), da_elemento, &f);
+    for (const std::string& k : ks)
+        ASSERT_NE(busca(t, k.c_str()), nullptr) << k;
+    EXPECT_EQ(busca(t, "c"), nullptr);
+    EXPECT_EQ(Inserir(t, elem(ks[7].c_str())), nullptr);
+    ASSERT_NE(Inserir(t, elem("d")), nullptr);
+    for (std::size_t i = 0; i < ks.size(); i += 3)
+        ASSERT_NE(Remover(t, ks[i].c_str()), nullptr);
+    EXPECT_EQ(verifica_arvore(t), "");
+    EXPECT_EQ(size(t), 2000 + 1 - 667);
+    Destroi(t, nullptr);
+}

@@ -33,21 +33,17 @@ struct faixa {
 // more for the empty range below the last.
 constexpr int FAIXAS = 32;
 
-}  // namespace
-
-void EquilibraArvore(tipo_arvore* t)
+// Links n nodes, which proximo() gives in key order, into the shape of
+// median-first insertion and returns its root, whose pai is null; n > 0.
+template <class Proximo>
+tipo_no* monta(std::int32_t n, Proximo proximo)
 {
-    larga_dedos(t);
-    if (t->tamanho < 2)
-        return;
-    tipo_no* corrente = em_corrente(t->raiz);
-
-    // In key order, as the chain gives them: a range of n keys is its lower
-    // half of (n - 1) / 2 keys, built first, then its median, taken from the
-    // chain, then its upper half.  feito is the root of the range built last.
+    // In key order: a range of n keys is its lower half of (n - 1) / 2 keys,
+    // built first, then its median, then its upper half.  feito is the root
+    // of the range built last.
     faixa pilha[FAIXAS];
     int topo = 0;
-    pilha[0] = {t->tamanho, nullptr};
+    pilha[0] = {n, nullptr};
     tipo_no* feito = nullptr;
     for (;;) {
         faixa& f = pilha[topo];
@@ -70,17 +66,48 @@ void EquilibraArvore(tipo_arvore* t)
         faixa& acima = pilha[--topo];
         if (acima.meio != nullptr)
             continue;
-        // Its lower half is built: its median is next in the chain, and its
-        // upper half comes next.
-        tipo_no* m = corrente;
-        corrente = corrente->dir;
+        // Its lower half is built: its median comes next, then its upper
+        // half.
+        tipo_no* m = proximo();
         m->esq = feito;
         if (feito)
             feito->pai = m;
         acima.meio = m;
         pilha[++topo] = {acima.n - 1 - (acima.n - 1) / 2, nullptr};
-        feito = nullptr;
     }
-    t->raiz = feito;
     feito->pai = nullptr;
+    return feito;
+}
+
+}  // namespace
+
+void EquilibraArvore(tipo_arvore* t)
+{
+    larga_dedos(t);
+    if (t->tamanho < 2)
+        return;
+    tipo_no* corrente = em_corrente(t->raiz);
+    t->raiz = monta(t->tamanho, [&corrente] {
+        tipo_no* m = corrente;
+        corrente = corrente->dir;
+        return m;
+    });
+}
+
+void ConstroiArvore(tipo_arvore* t, std::int32_t n, void (*proximo)(tipo_elem& e, void* dados),
+                    void* dados)
+{
+    larga_dedos(t);
+    if (t->tamanho != 0 || n <= 0)
+        return;
+    tipo_no* raiz = t->raiz;
+    bool primeiro = true;
+    t->raiz = monta(n, [&] {
+        // The root node that the tree already has holds the first element.
+        tipo_no* m = primeiro ? raiz : new tipo_no;
+        primeiro = false;
+        proximo(m->elem, dados);
+        return m;
+    });
+    t->tamanho = n;
 }

@@ -148,3 +148,12 @@ tipo_no* entipo_elemre_substituto(tipo_arvore* t, tipo_no* n);
 // words whatever its size, and the fingers are dropped.  An empty tree and a
 // tree of one key are left as they are.
 void EquilibraArvore(tipo_arvore* t);
+// Fills an empty tree with n elements, in linear time and without a walk:
+// proximo(e, dados) writes each into e, called n times, the keys strictly
+// ascending (the caller's to keep so, as a repeat or a key out of order
+// breaks the tree's order), and the tree takes the shape EquilibraArvore
+// gives.  The root node holds one of them and every other gets a node of its
+// own from new; the fingers are dropped.  A tree that is not empty, or n of
+// 0 or less, is left as it is.
+void ConstroiArvore(tipo_arvore* t, std::int32_t n, void (*proximo)(tipo_elem& e, void* dados),
+                    void* dados);
