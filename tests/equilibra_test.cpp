@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/altura.hpp"
 #include "tests/apoio.hpp"
 #include "tests/tree_check.hpp"
 #include "tree/tree.hpp"
@@ -57,32 +58,6 @@ std::string forma(tipo_arvore* t)
         pendentes.push_back(leftChild(t, n));
     }
     return s;
-}
-
-// Levels from the root to the deepest node, through the accessors.
-int altura(tipo_arvore* t)
-{
-    if (isEmpty(t))
-        return 0;
-    int maior = 0;
-    std::vector<std::pair<tipo_no*, int>> pendentes{{root(t), 1}};
-    while (!pendentes.empty()) {
-        auto [n, nivel] = pendentes.back();
-        pendentes.pop_back();
-        maior = std::max(maior, nivel);
-        for (tipo_no* f : {leftChild(t, n), rightChild(t, n)})
-            if (f)
-                pendentes.emplace_back(f, nivel + 1);
-    }
-    return maior;
-}
-
-int teto_log2(std::int64_t n)  // ceil(log2(n + 1))
-{
-    int h = 0;
-    while ((std::int64_t{1} << h) < n + 1)
-        ++h;
-    return h;
 }
 
 // Which node holds each key, and what it holds.
