@@ -220,7 +220,7 @@ void dobra_tabela()
     reuniao.tabela.swap(nova);
 }
 
-const char* guarda_entrada(const tipo_elem& e)
+void guarda_entrada(const tipo_elem& e)
 {
     const std::size_t nc = std::strlen(e.chave) + 1;
     const std::size_t ni = std::strlen(e.informacao) + 1;
@@ -235,7 +235,6 @@ const char* guarda_entrada(const tipo_elem& e)
     reuniao.livre += nc + ni;
     reuniao.resta -= nc + ni;
     reuniao.entradas.push_back(p);
-    return p;
 }
 
 void guarda_do_mapa(const tipo_elem& e, void*)
@@ -324,7 +323,7 @@ void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cort
     perde(lr, numero);
 }
 
-// Gathers the element of a good line; the first of a repeated key stays, and
+// Takes the element of a good line; the first of a repeated key stays, and
 // the report says what it holds, in the list's encoding.
 void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
@@ -618,6 +617,7 @@ void conclui_carga(tipo_mapa* mapa)
 {
     if (reuniao.em_ordem) {
         EquilibraArvore(mapa->arvore);
+        reuniao = reunidas{};
         return;
     }
     // Each part is released as soon as it has served, so that the peak is

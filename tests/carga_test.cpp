@@ -87,6 +87,7 @@ std::vector<linha_da_lista> familias(int raizes, std::mt19937& rng)
         std::snprintf(raiz, sizeof raiz, "r%03d", r);
         v.push_back({raiz, "raiz"});
         std::vector<linha_da_lista> formas;
+        formas.reserve(9);
         for (int f = 0; f < 1 + r % 9; ++f)
             formas.push_back({std::string(raiz) + static_cast<char>('a' + (f * 5) % 9), "forma"});
         std::shuffle(formas.begin(), formas.end(), rng);
@@ -193,7 +194,8 @@ TEST(Carga, AHundredThousandShuffledLinesComeOutSeventeenLevelsDeep)
     EXPECT_EQ(verifica_arvore(m->arvore), "");
     auto e = search(v[500].chave.c_str(), m);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(std::string(e->informacao), "i" + std::to_string(std::stoi(repetida.chave.substr(1))));
+    EXPECT_EQ(std::string(e->informacao),
+              "i" + std::to_string(std::stoi(repetida.chave.substr(1))));
     EXPECT_NE(erros.find("l0: 100 000 entradas, 1 linha ignorada"), std::string::npos) << erros;
     DestruirMapa(m);
 }

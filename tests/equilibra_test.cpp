@@ -80,7 +80,8 @@ std::map<std::string, std::pair<tipo_no*, std::string>> nos(tipo_arvore* t)
 
 enum class ordem { crescente, decrescente, aleatoria, zigue_zague, ja_equilibrada };
 
-std::vector<std::string> na_ordem(const std::vector<std::string>& ordenadas, ordem o, unsigned semente)
+std::vector<std::string> na_ordem(const std::vector<std::string>& ordenadas, ordem o,
+                                  unsigned semente)
 {
     std::vector<std::string> v = ordenadas;
     switch (o) {
@@ -111,6 +112,7 @@ std::vector<std::string> na_ordem(const std::vector<std::string>& ordenadas, ord
 std::vector<std::string> chaves(int n)
 {
     std::vector<std::string> v;
+    v.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         v.push_back(chave_n(i));
     return v;
@@ -130,7 +132,8 @@ TEST(EquilibraArvore, TakesTheShapeOfMedianFirstInsertionKeepingEveryNode)
         const std::string esperada = forma(modelo);
         Destroi(modelo, nullptr);
         for (ordem o : ordens) {
-            SCOPED_TRACE("n " + std::to_string(n) + ", order " + std::to_string(static_cast<int>(o)));
+            SCOPED_TRACE("n " + std::to_string(n) + ", order " +
+                         std::to_string(static_cast<int>(o)));
             tipo_arvore* t = insere_todas(na_ordem(ordenadas, o, static_cast<unsigned>(n)));
             const auto antes = nos(t);
             EquilibraArvore(t);
@@ -171,6 +174,7 @@ TEST(EquilibraArvore, EveryOperationWorksOnTheTreeAfter)
 {
     const int n = 3000;
     std::vector<std::string> ordenadas;
+    ordenadas.reserve(n);
     for (int i = 0; i < n; ++i)
         ordenadas.push_back(chave_n(2 * i));
     tipo_arvore* t = insere_todas(ordenadas);  // a chain, its fingers at the end
