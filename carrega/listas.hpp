@@ -1,5 +1,5 @@
-// Word lists read line by line, in their order, and stored into the map
-// together once the last is read.
+// Word lists read line by line, in their order, into a map that is whole,
+// and balanced, once the last is read.
 //
 // A good line is two words, "chave informacao", of at most 29 bytes each
 // (after conversion under -u), between blanks: space, \t, \v, \f, \r or NUL,
