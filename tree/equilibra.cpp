@@ -4,24 +4,6 @@
 
 namespace {
 
-// Straightens the tree into a chain of right children in key order, by a
-// right rotation at every node that has a left child; returns its first node.
-tipo_no* em_corrente(tipo_no* raiz)
-{
-    tipo_no* primeiro = raiz;
-    tipo_no** elo = &primeiro;  // the link to the node being straightened
-    while (tipo_no* x = *elo) {
-        if (tipo_no* e = x->esq) {
-            x->esq = e->dir;
-            e->dir = x;
-            *elo = e;
-        } else {
-            elo = &x->dir;
-        }
-    }
-    return primeiro;
-}
-
 // A range of keys being built: its size, and once its left part is built,
 // the node that stands over it.
 struct faixa {
@@ -86,10 +68,19 @@ void EquilibraArvore(tipo_arvore* t)
     larga_dedos(t);
     if (t->tamanho < 2)
         return;
-    tipo_no* corrente = em_corrente(t->raiz);
-    t->raiz = monta(t->tamanho, [&corrente] {
-        tipo_no* m = corrente;
-        corrente = corrente->dir;
+    // The nodes not taken yet are a tree of their own: its lowest node comes
+    // to its top by right rotations, and is taken from there, its right
+    // subtree then the rest.  A chain, as keys inserted in order leave, is
+    // walked once.
+    tipo_no* resto = t->raiz;
+    t->raiz = monta(t->tamanho, [&resto] {
+        while (tipo_no* e = resto->esq) {
+            resto->esq = e->dir;
+            e->dir = resto;
+            resto = e;
+        }
+        tipo_no* m = resto;
+        resto = resto->dir;
         return m;
     });
 }

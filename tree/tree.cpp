@@ -115,27 +115,21 @@ void Destroi(tipo_arvore* t, tipo_no* n)
         Destroi(t, root(t));
         return;
     }
-    // Post-order without a stack: descend to a leaf, release it, and climb
-    // to its parent, cutting the released child off so the parent becomes a
-    // leaf in turn.  The walk never climbs above n.
+    // In key order without a stack: a node with a left child turns right
+    // over it, and one without is released, its right subtree next.  Nodes
+    // laid out in key order, as the loader's balanced tree is, are then
+    // released in the order they lie in memory.  Nothing above n is touched.
     const bool raiz = n == root(t);
-    tipo_no* alvo = n;
     tipo_no* cur = n;
-    for (;;) {
-        if (cur->esq) {
-            cur = cur->esq;
-        } else if (cur->dir) {
-            cur = cur->dir;
+    while (cur) {
+        if (tipo_no* e = cur->esq) {
+            cur->esq = e->dir;
+            e->dir = cur;
+            cur = e;
         } else {
-            tipo_no* p = cur->pai;
+            tipo_no* d = cur->dir;
             delete cur;
-            if (cur == alvo)
-                break;
-            if (p->esq == cur)
-                p->esq = nullptr;
-            else
-                p->dir = nullptr;
-            cur = p;
+            cur = d;
         }
     }
     if (raiz)
