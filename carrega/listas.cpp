@@ -258,9 +258,11 @@ void passa_a_reunir(tipo_mapa* mapa)
 const char* reune(const tipo_elem& e, tipo_mapa* mapa)
 {
     if (reuniao.em_ordem) {
-        if (reuniao.ultima[0] == '\0' || std::strcmp(reuniao.ultima, e.chave) < 0) {
+        // Both keys are padded with NULs to their width, so that the whole
+        // fields compare as the keys do.
+        if (reuniao.ultima[0] == '\0' || std::memcmp(reuniao.ultima, e.chave, sizeof e.chave) < 0) {
             insert(e, mapa);
-            std::strcpy(reuniao.ultima, e.chave);
+            std::memcpy(reuniao.ultima, e.chave, sizeof e.chave);
             return nullptr;
         }
         passa_a_reunir(mapa);
