@@ -28,8 +28,9 @@ loaded, then N lookups of random keys of it and 0, against the comparison
 program fed the same insertions and lookups as a script; the lists are the
 round trip (a shuffled list loaded and saved with -s, then the saved file
 loaded: both runs timed), a `sort`ed list and a list in a dictionary's
-order (bench/gera.py's familias).  The time of a lookup is the run's time
-less that of the same load with nothing typed, over N.
+order (bench/gera.py's familias).  The time of a lookup is the run's CPU
+time (user and system, which other work on the machine moves less than the
+wall time) less that of the same load with nothing typed, over N.
 
 Runs alternate, the program that goes first changing each round; each
 figure is the median of R rounds.  A program past --limite seconds (the
@@ -58,7 +59,8 @@ SEMENTE = 14
 def mede(argv, entrada, limite):
     """Runs argv once with entrada as standard input and its output thrown
     away, started with posix_spawn so that nothing of this interpreter is
-    copied for it; returns wall seconds, or None if it ran past limite."""
+    copied for it; returns (wall seconds, user+system seconds), or None if it
+    ran past limite."""
     fd = os.open(entrada, os.O_RDONLY)
     nada = os.open(os.devnull, os.O_WRONLY)
     acoes = [(os.POSIX_SPAWN_DUP2, fd, 0), (os.POSIX_SPAWN_DUP2, nada, 1),
@@ -68,7 +70,7 @@ def mede(argv, entrada, limite):
     os.close(fd)
     os.close(nada)
     while True:
-        p, status, _ = os.wait4(pid, os.WNOHANG)
+        p, status, uso = os.wait4(pid, os.WNOHANG)
         if p:
             break
         if time.perf_counter() - t0 > limite:
@@ -79,21 +81,22 @@ def mede(argv, entrada, limite):
     t1 = time.perf_counter()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("%s ended with status %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
-    return t1 - t0
+    return t1 - t0, uso.ru_utime + uso.ru_stime
 
 
 def mede_passos(passos, limite):
-    """The sum of the steps' times, each step (argv, input, before) run after
-    before(); None if one ran past what is left of limite."""
-    total = 0.0
+    """The sums of the steps' wall and CPU times, each step (argv, input,
+    before) run after before(); None if one ran past what is left of limite."""
+    total, cpu = 0.0, 0.0
     for argv, entrada, antes in passos:
         if antes:
             antes()
         t = mede(argv, entrada, limite - total)
         if t is None:
             return None
-        total += t
-    return total
+        total += t[0]
+        cpu += t[1]
+    return total, cpu
 
 
 # GNU time reports the peak resident memory of the program itself.
@@ -131,8 +134,9 @@ def instrucoes(argv, entrada):
 
 def rodadas(programas, r, limite):
     """programas: name -> steps.  Runs every program once a round, in turn,
-    the first changing each round; returns name -> median seconds, or None
-    for one stopped past limite (run in the first round only)."""
+    the first changing each round; returns name -> median wall seconds, or
+    None for one stopped past limite (run in the first round only), and name
+    -> median CPU seconds."""
     nomes = list(programas)
     vistos = {n: [] for n in nomes}
     parados = set()
@@ -146,7 +150,9 @@ def rodadas(programas, r, limite):
                 parados.add(nome)
             else:
                 vistos[nome].append(t)
-    return {n: (None if n in parados else statistics.median(vistos[n])) for n in nomes}
+    parar = {n: n in parados for n in nomes}
+    return ({n: None if parar[n] else statistics.median(t for t, _ in vistos[n]) for n in nomes},
+            {n: None if parar[n] else statistics.median(c for _, c in vistos[n]) for n in nomes})
 
 
 def segundos(x, limite):
@@ -229,8 +235,8 @@ def main():
         "|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     buscas_t = [
-        "| list | N | loader s | comparison s | loader/comparison | before s | loader µs/lookup"
-        " | comparison µs/lookup |",
+        "| list | N | loader s | comparison s | loader/comparison | before s | loader CPU µs/lookup"
+        " | comparison CPU µs/lookup |",
         "|---|---|---|---|---|---|---|---|",
     ]
     por_busca = {}
@@ -262,7 +268,7 @@ def main():
                              "program": [([prog], script, None)]}
                 if antes:
                     programas["before"] = [([antes, lista], vazia, None)]
-                t = rodadas(programas, a.rodadas, lim)
+                t, _ = rodadas(programas, a.rodadas, lim)
                 m_c = memoria([carrega, lista], vazia, pasta)
                 m_a = memoria([antes, lista], vazia, pasta) if antes else None
                 memorias[(ordem, n)] = m_c
@@ -302,9 +308,9 @@ def main():
                              "comparison0": [([comparacao], os.path.join(pasta, "script0"), None)]}
                 if antes:
                     programas["before"] = ida_e_volta(antes, buscas)
-                t = rodadas(programas, a.rodadas, lim)
-                us = (t["loader"] - t["loader0"]) / n * 1e6
-                us_c = (t["comparison"] - t["comparison0"]) / n * 1e6
+                t, cpu = rodadas(programas, a.rodadas, lim)
+                us = (cpu["loader"] - cpu["loader0"]) / n * 1e6
+                us_c = (cpu["comparison"] - cpu["comparison0"]) / n * 1e6
                 por_busca[(nome, n)] = us
                 linha = "| %s | %d | %s | %s | %s | %s | %.3f | %.3f |" % (
                     nome, n, segundos(t["loader"], lim), segundos(t["comparison"], lim),
