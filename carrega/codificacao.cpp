@@ -50,13 +50,20 @@ inicio examina_inicio(const char* p, std::size_t n)
         return inicio::bom_utf8;
     if (n >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)))
         return inicio::utf16;
-    // Without a mark: two ASCII characters, each beside a NUL byte.
-    if (n >= 4) {
-        bool le = b(0) && !b(1) && b(2) && !b(3) && b(0) < 0x80 && b(2) < 0x80;
-        bool be = !b(0) && b(1) && !b(2) && b(3) && b(1) < 0x80 && b(3) < 0x80;
-        if (le || be)
-            return inicio::utf16;
+    // Without a mark: the NUL bytes of each half of the pairs, which ASCII
+    // and the accented letters of ISO-8859-1 give in UTF-16, whatever the
+    // first character is.
+    std::size_t nulos[2] = {0, 0};
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        nulos[0] += b(i) == 0;
+        nulos[1] += b(i + 1) == 0;
     }
+    const std::size_t pares = n / 2;
+    if (n > 0 && nulos[0] + nulos[1] == 2 * pares && (n % 2 == 0 || b(n - 1) == 0))
+        return inicio::nulos;
+    for (int lado = 0; pares >= 2 && lado < 2; ++lado)
+        if (2 * nulos[lado] >= pares && 8 * nulos[1 - lado] <= pares)
+            return inicio::utf16;
     return inicio::texto;
 }
 

@@ -25,11 +25,16 @@ inline bool valido(const utf8& u)
     return !u.invalido && u.faltam == 0;
 }
 
-enum class inicio { texto, bom_utf8, utf16 };
+enum class inicio { texto, bom_utf8, utf16, nulos };
 inline constexpr std::size_t TAMANHO_BOM = 3;
-// Returns what the first n bytes of a list say about its encoding: a UTF-8
-// byte-order mark, UTF-16 (a mark of its own, or NUL bytes beside the first
-// two characters), or plain text.  Four bytes are enough to tell.
+// The most of the start of a list that examina_inicio is given: the bytes up
+// to the first line feed and the one after it, at least four, are enough,
+// and with no line feed this much.
+inline constexpr std::size_t TAMANHO_EXAME = 64 * 1024;
+// Returns what the first n bytes of a list say about it: a UTF-8 byte-order
+// mark, UTF-16 (a mark of its own, or a NUL byte in one of every two
+// positions for at least half the pairs and almost never in the other),
+// nothing but NUL bytes (not text at all), or plain text.
 inicio examina_inicio(const char* p, std::size_t n);
 
 // A conversion from UTF-8 to ISO-8859-1 in which a character that ISO-8859-1

@@ -41,7 +41,8 @@ struct linha {
     std::uint64_t numero = 1;
     bool vazia = true;     // no byte yet
     bool comecou = false;  // a visible byte was seen
-    bool comentario = false;
+    // The first word is # alone, and a space came right after it.
+    bool cardinal_e_espaco = false;
     bool em_palavra = false;
     std::uint64_t palavras = 0;
     std::array<palavra_lida, 2> w;
@@ -54,7 +55,7 @@ void recomeca(linha& l)
 {
     ++l.numero;
     l.vazia = true;
-    l.comecou = l.comentario = l.em_palavra = false;
+    l.comecou = l.cardinal_e_espaco = l.em_palavra = false;
     l.palavras = 0;
     for (auto& w : l.w) {
         w.bytes.clear();
@@ -70,7 +71,10 @@ void cita(linha& l, const char* p, std::size_t n)
 {
     std::size_t cabe = CITACAO - l.citacao.size();
     if (n > cabe) {
-        l.cortada = true;
+        // Only a visible byte past the quote cuts it: trailing blanks are no
+        // part of the line's report.
+        for (const char* q = p + cabe; q < p + n && !l.cortada; ++q)
+            l.cortada = !branco(static_cast<unsigned char>(*q));
         n = cabe;
     }
     l.citacao.append(p, n);
@@ -101,18 +105,14 @@ void alimenta(linha& l, const char* p, const char* fim)
         if (p == fim)
             return;
         l.comecou = true;
-        l.comentario = *p == '#';
     }
     if (!l.cortada)
         cita(l, p, static_cast<std::size_t>(fim - p));
-    if (l.comentario) {
-        // Only its encoding still matters, for the hint on -u.
-        confere_utf8(l, p, fim);
-        return;
-    }
     while (p < fim) {
         const char* q = p;
         if (branco(static_cast<unsigned char>(*p))) {
+            if (l.em_palavra && l.palavras == 1 && l.w[0].tamanho == 1 && l.w[0].bytes[0] == '#')
+                l.cardinal_e_espaco = *p == ' ';
             while (q < fim && branco(static_cast<unsigned char>(*q)))
                 ++q;
             confere_utf8(l, p, q);
@@ -289,32 +289,74 @@ struct leitura {
     std::uint64_t letras = 0;    // characters of more than one byte
     std::string convertida[2];
     std::string motivo;
+    std::uint64_t ultima_perdida = 0;  // a line changed and then refused is one
+    std::string de_volta;              // a converted word back in UTF-8
 };
 
 void perde(leitura& lr, std::uint64_t numero)
 {
-    if (!lr.anota)
+    if (!lr.anota || numero == lr.ultima_perdida)
         return;
+    lr.ultima_perdida = numero;
     if (lr.r.perdidas.size() < PERDIDAS)
         lr.r.perdidas.push_back(numero);
     ++lr.r.total_perdidas;
 }
 
+// The length of the valid UTF-8 character of more than one byte that starts
+// at s[i], or 0.
+std::size_t letra_utf8(std::string_view s, std::size_t i)
+{
+    if (static_cast<unsigned char>(s[i]) < 0x80)
+        return 0;
+    utf8 u;
+    std::size_t j = i;
+    do
+        le_byte(u, static_cast<unsigned char>(s[j++]));
+    while (j < s.size() && u.faltam > 0 && !u.invalido);
+    return valido(u) ? j - i : 0;
+}
+
+// The end of s without a UTF-8 character that the cut at its end left
+// unfinished.
+std::size_t sem_letra_partida(std::string_view s)
+{
+    for (std::size_t k = 1; k <= 3 && k <= s.size(); ++k) {
+        auto c = static_cast<unsigned char>(s[s.size() - k]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        std::size_t precisa = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return precisa > k ? s.size() - k : s.size();
+    }
+    return s.size();
+}
+
 // The quoted line as it stands, trailing blanks off, and any other control
-// byte shown as ?, so that the report stays one line on the screen.
+// byte, C1 controls and their UTF-8 forms included, shown as ?, so that the
+// report stays one line on the screen and sends the terminal no command.
 std::string citacao(std::string_view bruta, bool cortada)
 {
-    std::string s(bruta);
+    std::string_view s = bruta;
     if (!cortada)
         while (!s.empty() && branco(static_cast<unsigned char>(s.back())))
-            s.pop_back();
+            s.remove_suffix(1);
     else
-        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
-            s.pop_back();  // a character cut in two
-    for (char& c : s)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
-            c = '?';
-    return s;
+        s = s.substr(0, sem_letra_partida(s));
+    std::string q;
+    q.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (std::size_t n = letra_utf8(s, i)) {
+            bool c1 = c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+            q.append(c1 ? std::string_view("?") : s.substr(i, n));
+            i += n;
+            continue;
+        }
+        bool controle = (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
+        q += controle ? '?' : static_cast<char>(c);
+        ++i;
+    }
+    return q;
 }
 
 void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cortada)
@@ -347,6 +389,14 @@ void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_v
     recusa(lr, numero, bruta, cortada);
 }
 
+// A line refused for its form or its encoding, which "nothing loaded"
+// counts, unlike a repeated key.
+void recusa_forma(leitura& lr, const linha& l)
+{
+    ++lr.r.mal_formadas;
+    recusa(lr, l.numero, l.citacao, l.cortada);
+}
+
 bool tem_branco(std::string_view s)
 {
     for (char c : s)
@@ -356,9 +406,11 @@ bool tem_branco(std::string_view s)
 }
 
 // Gives each word as stored: converted under -u when it holds a byte of
-// 0x80 or more; returns false with the reason set if it cannot be.
-bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2])
+// 0x80 or more; returns false with the reason set if it cannot be.  mudou
+// tells whether the conversion lost anything of the words.
+bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2], bool& mudou)
 {
+    mudou = false;
     for (int i = 0; i < 2; ++i) {
         const palavra_lida& w = l.w[i];
         final[i] = w.bytes;
@@ -372,9 +424,44 @@ bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2])
             lr.motivo = msg::converte_em_palavras();
             return false;
         }
+        // Zero-width characters alone spell nothing.
+        if (lr.convertida[i].empty()) {
+            lr.motivo = msg::vazia_na_conversao(i == 0);
+            return false;
+        }
         final[i] = lr.convertida[i];
+        if (!mudou && final[i].size() <= PALAVRA_MAX) {
+            lr.de_volta.clear();
+            latin1_para_utf8(final[i], lr.de_volta);
+            mudou = lr.de_volta != w.bytes;
+        }
     }
     return true;
+}
+
+// Reports a line that the conversion changed, as it was and as it is
+// stored; a save over the list would not give it back.
+void relata_mudada(leitura& lr, const linha& l, const std::string_view (&final)[2])
+{
+    if (lr.r.mudadas < MOSTRADAS) {
+        std::string original = citacao(l.citacao, l.cortada);
+        if (l.cortada)
+            original += "...";
+        lr.de_volta.clear();
+        latin1_para_utf8(final[0], lr.de_volta);
+        lr.de_volta += ' ';
+        latin1_para_utf8(final[1], lr.de_volta);
+        msg::mudada(lr.nome, l.numero, original, citacao(lr.de_volta, false));
+    }
+    ++lr.r.mudadas;
+    perde(lr, l.numero);
+}
+
+// The line is a comment: its first word is # alone, followed by a space or
+// by nothing else.
+bool comentario(const linha& l)
+{
+    return l.w[0].tamanho == 1 && l.w[0].bytes[0] == '#' && (l.palavras == 1 || l.cardinal_e_espaco);
 }
 
 std::uint64_t tamanho(const palavra_lida& w, std::string_view final)
@@ -389,23 +476,24 @@ void fecha_linha(leitura& lr, linha& l)
     lr.letras += l.u.letras;
     if (!l.comecou)
         return;
-    if (l.comentario) {
+    if (comentario(l)) {
         perde(lr, l.numero);
         return;
     }
     if (l.palavras != 2) {
         lr.motivo = msg::palavras(l.palavras);
-        recusa(lr, l.numero, l.citacao, l.cortada);
+        recusa_forma(lr, l);
         return;
     }
     if (lr.conv && !valido(l.u)) {
         ++lr.nao_utf8;
         lr.motivo = msg::nao_utf8();
-        recusa(lr, l.numero, l.citacao, l.cortada);
+        recusa_forma(lr, l);
         return;
     }
     std::string_view final[2];
-    bool boa = prepara_palavras(lr, l, final);
+    bool mudou = false;
+    bool boa = prepara_palavras(lr, l, final, mudou);
     for (int i = 0; boa && i < 2; ++i) {
         std::uint64_t n = tamanho(l.w[i], final[i]);
         if (n > PALAVRA_MAX) {
@@ -414,9 +502,11 @@ void fecha_linha(leitura& lr, linha& l)
         }
     }
     if (!boa) {
-        recusa(lr, l.numero, l.citacao, l.cortada);
+        recusa_forma(lr, l);
         return;
     }
+    if (mudou)
+        relata_mudada(lr, l, final);
     tipo_elem e{};
     std::memcpy(e.chave, final[0].data(), final[0].size());
     std::memcpy(e.informacao, final[1].data(), final[1].size());
@@ -461,7 +551,7 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
     const char* f = pula_brancos(d, fim);
     auto n1 = static_cast<std::size_t>(b - a);
     auto n2 = static_cast<std::size_t>(d - c);
-    if (alta || *a == '#' || c == fim || f != fim || n1 > PALAVRA_MAX || n2 > PALAVRA_MAX)
+    if (alta || (*a == '#' && n1 == 1) || c == fim || f != fim || n1 > PALAVRA_MAX || n2 > PALAVRA_MAX)
         return false;
     tipo_elem e{};
     std::memcpy(e.chave, a, n1);
@@ -472,21 +562,24 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
 }
 
 // Reads into buf until it holds at least minimo bytes or the list ends;
-// returns how many it holds, or -1 with errno set.
-ssize_t le(int fd, char* buf, std::size_t tamanho, std::size_t minimo)
+// returns how many it holds.  A read that fails sets erro, and what came
+// before it is still given.
+std::size_t le(int fd, char* buf, std::size_t tamanho, std::size_t minimo, int& erro)
 {
     std::size_t n = 0;
     while (n < minimo) {
         ssize_t r = ::read(fd, buf + n, tamanho - n);
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0)
-            return -1;
+        if (r < 0) {
+            erro = errno;
+            break;
+        }
         if (r == 0)
             break;
         n += static_cast<std::size_t>(r);
     }
-    return static_cast<ssize_t>(n);
+    return n;
 }
 
 }  // namespace
@@ -495,7 +588,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}};
+    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}, 0, {}};
     static linha l;
     l = linha{};
     struct stat st;
@@ -503,13 +596,30 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t lidos = 0;
 
-    // The first bytes tell the encoding: enough of them are read to see it.
-    ssize_t n = le(fd, buf, sizeof buf, 4);
+    // The start tells the encoding, and whether this is text at all: a pipe
+    // gives it in pieces, which are waited for up to the first line feed and
+    // the byte after it (half of UTF-16's), at least four bytes, or, with no
+    // line feed, the whole of what is examined.
+    static_assert(sizeof buf >= TAMANHO_EXAME);
+    int erro = 0;
+    std::size_t n = 0;
+    for (std::size_t visto = 0; n < TAMANHO_EXAME && erro == 0;) {
+        std::size_t lido = le(fd, buf + n, sizeof buf - n, 1, erro);
+        n += lido;
+        if (lido == 0 || (n >= 4 && visto + 1 < n &&
+                          std::memchr(buf + visto, '\n', n - 1 - visto) != nullptr))
+            break;
+        visto = n >= 4 ? n - 1 : 0;
+    }
     std::size_t pula = 0;
     if (n > 0) {
-        switch (examina_inicio(buf, static_cast<std::size_t>(n))) {
+        switch (examina_inicio(buf, std::min(n, TAMANHO_EXAME))) {
         case inicio::utf16:
             msg::lista_utf16(nome);
+            r.falhou = true;
+            return;
+        case inicio::nulos:
+            msg::lista_nao_texto(nome);
             r.falhou = true;
             return;
         case inicio::bom_utf8:
@@ -520,7 +630,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         }
     }
     while (n > 0) {
-        lidos += static_cast<std::uint64_t>(n);
+        lidos += n;
         const char* p = buf + pula;
         const char* fim = buf + n;
         pula = 0;
@@ -537,10 +647,12 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         }
         alimenta(l, p, fim);
         progresso(nome, l.numero - 1, lidos, total);
-        n = le(fd, buf, sizeof buf, 1);
+        if (erro != 0)
+            break;
+        n = le(fd, buf, sizeof buf, 1, erro);
     }
-    if (n < 0) {
-        msg::erro_de_leitura(nome, l.numero, errno);
+    if (erro != 0) {
+        msg::erro_de_leitura(nome, l.numero, erro);
         r.falhou = true;
     } else if (!l.vazia) {
         fecha_linha(lr, l);  // the last line, without its line feed
@@ -550,8 +662,9 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         msg::dica_sem_u(nome, lr.nao_utf8);
     else if (!conv && lr.lista_utf8 && lr.letras > 0)
         msg::dica_com_u(nome);
-    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS));
-    if (!r.falhou && r.entradas == 0 && r.ignoradas > 0) {
+    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS), r.mudadas,
+                std::min(r.mudadas, MOSTRADAS));
+    if (!r.falhou && r.entradas == 0 && r.mal_formadas > 0) {
         msg::nada_carregado(nome);
         r.falhou = true;
     }
@@ -630,4 +743,9 @@ void conclui_carga(tipo_mapa* mapa)
     cursor c{entradas.data(), entradas.data() + entradas.size()};
     ConstroiArvore(mapa->arvore, static_cast<std::int32_t>(entradas.size()), proxima_entrada, &c);
     reuniao = reunidas{};
+}
+
+char separador(std::string_view chave)
+{
+    return chave == "#" ? '\t' : ' ';
 }

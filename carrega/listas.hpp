@@ -3,13 +3,17 @@
 //
 // A good line is two words, "chave informacao", of at most 29 bytes each
 // (after conversion under -u), between blanks: space, \t, \v, \f, \r or NUL,
-// as the program reads them.  Blank lines and lines whose first visible byte
-// is # are skipped.  Every other line is refused with a report on standard
-// error, as is a line whose key came before: the first stays.
+// as the program reads them.  Blank lines and comments are skipped: a comment
+// is a line whose first visible byte is # followed by a space or by nothing
+// but blanks, which no entry is written as (see separador).  Every other line
+// is refused with a report on standard error, as is a line whose key came
+// before: the first stays, and as is a line with a word that the conversion
+// under -u leaves empty.
 // How the loader works, and why: doc/carrega.md.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "carrega/codificacao.hpp"
@@ -19,12 +23,20 @@
 struct relato_lista {
     std::uint64_t entradas = 0;   // lines stored in the map
     std::uint64_t ignoradas = 0;  // lines refused
+    // Of those, the ones refused for their form or their encoding rather
+    // than for a key already in the map.
+    std::uint64_t mal_formadas = 0;
+    // Lines stored changed by the conversion under -u: it cannot give them
+    // back as they were.
+    std::uint64_t mudadas = 0;
     // When asked for: the first numbers of the lines that a save over the
-    // list would lose (comments and refused lines), and how many there are.
+    // list would lose (comments, refused lines and lines the conversion
+    // changed), and how many there are.
     std::vector<std::uint64_t> perdidas;
     std::uint64_t total_perdidas = 0;
-    // The load cannot go on to the dialogue: the list is UTF-16, could not be
-    // read to its end, or had lines refused and none stored.
+    // The load cannot go on to the dialogue: the list is UTF-16 or not text,
+    // could not be read to its end, or had lines refused for their form and
+    // none stored.
     bool falhou = false;
 };
 
@@ -43,3 +55,8 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
 // balanced tree (EquilibraArvore or ConstroiArvore), whatever the order the
 // lists came in, and releases what the load held beside it.
 void conclui_carga(tipo_mapa* mapa);
+
+// The byte a saved line puts between the key and its information so that
+// the load reads it back as that entry: a tab after the key "#", which a
+// space would make a comment, else a space.
+char separador(std::string_view chave);

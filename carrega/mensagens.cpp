@@ -18,8 +18,9 @@ constexpr std::string_view AJUDA =
     "Carrega no dicionario as linhas \"chave informacao\" de cada LISTA e abre o\n"
     "menu do programa sobre elas, lendo a entrada padrao.\n"
     "  -u, --utf8           as listas estao em UTF-8 (sem -u, em ISO-8859-1)\n"
-    "  -s, --salva ARQUIVO  ao sair (opcao 0 ou fim da entrada), grava as entradas\n"
-    "                       em ARQUIVO, que sem LISTA e tambem a lista\n"
+    "  -s, --salva ARQUIVO  carrega ARQUIVO primeiro, se existir, e as listas\n"
+    "                       depois; ao sair (opcao 0 ou fim da entrada), grava\n"
+    "                       as entradas em ARQUIVO\n"
     "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
     "                       comentario ou ignoradas, que se perdem\n"
     "  -h, --help           mostra esta ajuda\n"
@@ -156,7 +157,7 @@ void lista_ilegivel(std::string_view lista, int erro)
 
 void erro_de_leitura(std::string_view lista, std::uint64_t linha, int erro)
 {
-    avisa(lista, ": erro de leitura na linha ", milhares(linha), ": ", motivo(erro));
+    avisa(lista, ": erro de leitura na linha ", std::to_string(linha), ": ", motivo(erro));
 }
 
 void lista_utf16(std::string_view lista)
@@ -164,6 +165,30 @@ void lista_utf16(std::string_view lista)
     avisa(lista,
           ": e texto UTF-16, que nao e lido; converta-a com"
           " iconv -f UTF-16 -t UTF-8 e carregue-a com -u");
+}
+
+void lista_nao_texto(std::string_view lista)
+{
+    avisa(lista, ": nao e texto: o seu comeco e so de bytes NUL");
+}
+
+void nao_e_lista(std::string_view lista, especie e)
+{
+    constexpr std::string_view NOMES[] = {"um dispositivo", "um socket",
+                                          "a entrada padrao do dicionario",
+                                          "a saida padrao do dicionario",
+                                          "a saida de erro do dicionario"};
+    avisa(lista, ": e ", NOMES[static_cast<int>(e)], ", nao uma lista");
+}
+
+void lista_descritor(std::string_view lista)
+{
+    avisa(lista, ": e um descritor aberto, nao uma lista; so um pipe passa assim");
+}
+
+void pasta_ausente(std::string_view lista, std::string_view pasta)
+{
+    avisa(lista, ": pasta ", pasta, " nao existe");
 }
 
 void sem_conversor(int erro)
@@ -202,6 +227,19 @@ std::string converte_em_palavras()
     return "a conversao para ISO-8859-1 da mais de duas palavras";
 }
 
+std::string vazia_na_conversao(bool chave)
+{
+    return std::string(chave ? "chave" : "informacao") +
+           " vazia depois da conversao para ISO-8859-1";
+}
+
+void mudada(std::string_view lista, std::uint64_t linha, std::string_view original,
+            std::string_view convertida)
+{
+    avisa(lista, ":", std::to_string(linha), ": a conversao para ISO-8859-1 muda a linha: ",
+          original, " fica ", convertida);
+}
+
 void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
                     std::string_view citacao, bool cortada)
 {
@@ -223,13 +261,17 @@ void dica_com_u(std::string_view lista)
 }
 
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas)
+            std::uint64_t mostradas, std::uint64_t mudadas, std::uint64_t mudadas_mostradas)
 {
     std::string texto = conta(entradas, "entrada", "entradas");
     if (ignoradas > 0)
         texto += ", " + conta(ignoradas, "linha ignorada", "linhas ignoradas");
     if (mostradas < ignoradas)
         texto += " (so as " + milhares(mostradas) + " primeiras mostradas)";
+    if (mudadas > 0)
+        texto += ", " + conta(mudadas, "linha mudada", "linhas mudadas") + " pela conversao";
+    if (mudadas_mostradas < mudadas)
+        texto += " (so as " + milhares(mudadas_mostradas) + " primeiras mostradas)";
     avisa(lista, ": ", texto);
 }
 
@@ -254,18 +296,21 @@ void alvo_inacessivel(std::string_view arquivo, int erro)
 }
 
 void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
-              std::uint64_t total)
+              std::uint64_t total, bool mudadas)
 {
     std::string numeros;
     for (std::uint64_t n : linhas) {
         if (!numeros.empty())
             numeros += ", ";
-        numeros += milhares(n);
+        numeros += std::to_string(n);
     }
     if (total > linhas.size())
         numeros += " e mais " + milhares(total - linhas.size());
     avisa(arquivo, ": -s gravaria sobre esta lista sem ", total == 1 ? "a linha " : "as linhas ",
-          numeros, " (comentarios ou ignoradas); para gravar assim mesmo, use --descarta");
+          numeros,
+          mudadas ? " (comentarios, ignoradas ou mudadas pela conversao)"
+                  : " (comentarios ou ignoradas)",
+          "; para gravar assim mesmo, use --descarta");
 }
 
 void nao_salvo(std::string_view arquivo, int erro, bool existia)

@@ -26,6 +26,16 @@ void lista_e_pasta(std::string_view lista);
 void lista_ilegivel(std::string_view lista, int erro);
 void erro_de_leitura(std::string_view lista, std::uint64_t linha, int erro);
 void lista_utf16(std::string_view lista);
+void lista_nao_texto(std::string_view lista);
+// What a list that the load must not read is instead: a device, a socket,
+// or one of the program's own standard streams.
+enum class especie { dispositivo, socket, entrada, saida, saida_de_erro };
+void nao_e_lista(std::string_view lista, especie e);
+// The list is an open descriptor reached through /dev/fd or /proc, and no
+// pipe.
+void lista_descritor(std::string_view lista);
+// The list is missing because its folder pasta is.
+void pasta_ausente(std::string_view lista, std::string_view pasta);
 void sem_conversor(int erro);
 
 // The reasons a line is refused, to be given to linha_ignorada.
@@ -35,24 +45,33 @@ std::string repetida(std::string_view informacao_carregada);
 std::string nao_utf8();
 std::string nao_converte();
 std::string converte_em_palavras();
+std::string vazia_na_conversao(bool chave);
 // "LISTA:LINHA: motivo; linha ignorada: citacao", the quoted line as given.
 void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
                     std::string_view citacao, bool cortada);
 
+// "LISTA:LINHA: ..." for a line that the conversion to ISO-8859-1 changes,
+// both forms quoted in UTF-8.
+void mudada(std::string_view lista, std::uint64_t linha, std::string_view original,
+            std::string_view convertida);
+
 void dica_sem_u(std::string_view lista, std::uint64_t linhas);
 void dica_com_u(std::string_view lista);
 // The summary of a list; mostradas is how many of its ignored lines were
-// reported one by one.
+// reported one by one, mudadas_mostradas how many of the lines the
+// conversion changed.
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas);
+            std::uint64_t mostradas, std::uint64_t mudadas = 0,
+            std::uint64_t mudadas_mostradas = 0);
 void nada_carregado(std::string_view lista);
 
 void alvo_e_pasta(std::string_view arquivo);
 void alvo_nao_comum(std::string_view arquivo);
 void alvo_inacessivel(std::string_view arquivo, int erro);
-// Saving over the list would lose these lines (the first numbers of total).
+// Saving over the list would lose these lines (the first numbers of total);
+// mudadas if some of them are lines the conversion changed.
 void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
-              std::uint64_t total);
+              std::uint64_t total, bool mudadas = false);
 void nao_salvo(std::string_view arquivo, int erro, bool existia);
 void nada_salvo(std::string_view arquivo);
 void salvo(std::string_view arquivo, std::uint64_t entradas);

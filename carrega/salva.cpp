@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "carrega/codificacao.hpp"
+#include "carrega/listas.hpp"
 #include "carrega/mensagens.hpp"
 #include "carrega/sinais.hpp"
 #include "io/io.hpp"
@@ -45,13 +46,14 @@ void escreve_entrada(const tipo_elem& e, void* dados)
     if (w.utf8) {
         w.linha.clear();
         latin1_para_utf8(e.chave, w.linha);
-        w.linha += ' ';
+        w.linha += separador(e.chave);
         latin1_para_utf8(e.informacao, w.linha);
         w.linha += '\n';
         escreve(w.out, w.linha.data(), w.linha.size());
     } else {
+        const char sep = separador(e.chave);
         escreve(w.out, e.chave);
-        escreve_literal(w.out, " ");
+        escreve(w.out, &sep, 1);
         escreve(w.out, e.informacao);
         escreve_literal(w.out, "\n");
     }

@@ -113,8 +113,9 @@ caso latin1 'p\343o trigo\n' "p$(printf '\343')o trigo" "$c: lista: 1 entrada"
 caso utf8 'p\303\243o trigo\npre\303\247o 5\342\202\254\np\303\243o broa\n' \
     "p$(printf '\343')o trigo
 pre$(printf '\347')o 5EUR" \
-    "$c: lista:3: chave repetida, fica a primeira (trigo)$i: pão broa
-$c: lista: 2 entradas, 1 linha ignorada" -u
+    "$c: lista:2: a conversao para ISO-8859-1 muda a linha: preço 5€ fica preço 5EUR
+$c: lista:3: chave repetida, fica a primeira (trigo)$i: pão broa
+$c: lista: 2 entradas, 1 linha ignorada, 1 linha mudada pela conversao" -u
 caso utf8-29-letras "$(printf '\303\247%.0s' {1..29}) cheia\n$(printf '\303\247%.0s' {1..30}) demais\n" \
     "$(printf '\347%.0s' {1..29}) cheia" \
     "$c: lista:2: chave com 30 bytes, mais de 29$i: $(printf 'ç%.0s' {1..30}) demais
@@ -123,7 +124,8 @@ $c: lista: 1 entrada, 1 linha ignorada" --utf8
 caso utf8-soletrada-longa "$(printf '\342\202\254%.0s' {1..10}) dez\n$(printf '\342\202\254%.0s' {1..9}) nove\n" \
     "$(printf 'EUR%.0s' {1..9}) nove" \
     "$c: lista:1: chave com 30 bytes, mais de 29$i: €€€€€€€€€€ dez
-$c: lista: 1 entrada, 1 linha ignorada" -u
+$c: lista:2: a conversao para ISO-8859-1 muda a linha: €€€€€€€€€ nove fica $(printf 'EUR%.0s' {1..9}) nove
+$c: lista: 1 entrada, 1 linha ignorada, 1 linha mudada pela conversao" -u
 # UTF-8 without -u: loaded as bytes, with one hint.
 caso utf8-sem-u 'p\303\243o trigo\nma\303\247\303\243 fruta\n' \
     "p$(printf '\303\243')o trigo

@@ -259,7 +259,7 @@ def caso_luit_lista(prog):
         # The report quotes the line in UTF-8, as the list has it: luit takes
         # it for ISO-8859-1, so only its start is looked for.
         LINHA_RUIM,
-        b"dicionario-carrega: lista.txt: 3 entradas, 1 linha ignorada\n",
+        b"dicionario-carrega: lista.txt: 3 entradas, 1 linha ignorada, 1 linha mudada pela conversao\n",
         utf8(CORACAO),
         utf8("m\u00fasculo"),
     )
