@@ -86,6 +86,8 @@ tests/ecosystem/iconv.sh "$programa"
 # The installed loader on its table of lists, and at a terminal.
 tests/ecosystem/carrega.sh /usr/bin/dicionario-carrega "$programa"
 tests/ecosystem/salva.sh /usr/bin/dicionario-carrega "$programa"
+tests/ecosystem/listas_hostis.sh /usr/bin/dicionario-carrega "$programa"
+tests/ecosystem/ida_e_volta.sh /usr/bin/dicionario-carrega "$programa"
 /usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista
 
 dpkg --purge dicionario

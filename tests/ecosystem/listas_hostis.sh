@@ -12,6 +12,14 @@ i='; linha ignorada'
 duas='esperadas 2 (chave informacao)'
 utf16="e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u"
 x97=$(printf 'x%.0s' {1..97})
+# pula TEXT: a part that cannot run here is skipped, which fails where every
+# tool must be there (DICIONARIO_EXIGE_FERRAMENTAS, as in CI).
+pula() {
+    echo "skipped: $1"
+    if [ -n "${DICIONARIO_EXIGE_FERRAMENTAS:-}" ]; then
+        falha "skipped where it must run"
+    fi
+}
 
 # The lists.  Every file here is checked after each row: only the glossaries
 # that a row saves may change.
@@ -44,7 +52,7 @@ if command -v python3 >/dev/null &&
     python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' soquete 2>/dev/null; then
     soquete="soquete|soquete|2||$c: soquete: e um socket, nao uma lista"
 else
-    echo "skipped: a socket as a list (no python3 to make one)"
+    pula "a socket as a list (no python3 to make one)"
     soquete=
 fi
 for f in glossario mudadas-u-descarta; do cp "$f" "$f.antes"; done
@@ -165,9 +173,9 @@ confere_erros "$c: aos-poucos: $utf16"
 # before it read: a shim loaded before the C library makes every read of
 # the list's descriptor fail once it has given 20 bytes.
 caso=erro-de-leitura
-cc=$(command -v cc || command -v gcc || command -v clang || true)
+cc=$(command -v cc || command -v gcc || command -v g++ || command -v clang || true)
 if [ -z "$cc" ]; then
-    echo "skipped: a failing read (no C compiler for the shim)"
+    pula "a failing read (no C compiler for the shim)"
 elif ldd "$carrega" 2>/dev/null | grep -q libasan; then
     echo "skipped: a failing read (AddressSanitizer must come first)"
 else
@@ -200,7 +208,7 @@ ssize_t read(int fd, void* buf, size_t n)
     return r;
 }
 FIM
-    if "$cc" -shared -fPIC -o corta.so corta.c -ldl 2>/dev/null; then
+    if "$cc" -x c -shared -fPIC -o corta.so corta.c -ldl 2>/dev/null; then
         printf 'gato felino\ncao canino\nvaca bovino\n' >lida-em-parte
         printf '0\n' | LD_PRELOAD=$PWD/corta.so "$carrega" lida-em-parte >saida 2>erros
         status=$?
@@ -209,7 +217,7 @@ FIM
         confere_erros "$c: lida-em-parte: erro de leitura na linha 2: erro de entrada e saida
 $c: lida-em-parte: 1 entrada"
     else
-        echo "skipped: a failing read (the shim does not build)"
+        pula "a failing read (the shim does not build)"
     fi
 fi
 
@@ -226,7 +234,7 @@ else
     como_outro=env
 fi
 if [ -z "$como_outro" ]; then
-    echo "skipped: an unreadable list (no other user to be)"
+    pula "an unreadable list (no other user to be)"
     pulado=1
 else
     mkdir outro
@@ -238,7 +246,7 @@ else
     (cd outro && printf '0\n' | $como_outro "$carrega" boa fechada >../saida 2>../erros)
     status=$?
     if [ "$status" = 126 ] || [ "$status" = 127 ]; then
-        echo "skipped: an unreadable list (the loader cannot be run as nobody here)"
+        pula "an unreadable list (the loader cannot be run as nobody here)"
         pulado=1
     else
         [ "$status" = 2 ] || falha "exit status $status, expected 2"
