@@ -461,7 +461,8 @@ void relata_mudada(leitura& lr, const linha& l, const std::string_view (&final)[
 // by nothing else.
 bool comentario(const linha& l)
 {
-    return l.w[0].tamanho == 1 && l.w[0].bytes[0] == '#' && (l.palavras == 1 || l.cardinal_e_espaco);
+    return l.w[0].tamanho == 1 && l.w[0].bytes[0] == '#' &&
+           (l.palavras == 1 || l.cardinal_e_espaco);
 }
 
 std::uint64_t tamanho(const palavra_lida& w, std::string_view final)
@@ -551,7 +552,8 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
     const char* f = pula_brancos(d, fim);
     auto n1 = static_cast<std::size_t>(b - a);
     auto n2 = static_cast<std::size_t>(d - c);
-    if (alta || (*a == '#' && n1 == 1) || c == fim || f != fim || n1 > PALAVRA_MAX || n2 > PALAVRA_MAX)
+    if (alta || (*a == '#' && n1 == 1) || c == fim || f != fim || n1 > PALAVRA_MAX ||
+        n2 > PALAVRA_MAX)
         return false;
     tipo_elem e{};
     std::memcpy(e.chave, a, n1);
@@ -606,8 +608,8 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     for (std::size_t visto = 0; n < TAMANHO_EXAME && erro == 0;) {
         std::size_t lido = le(fd, buf + n, sizeof buf - n, 1, erro);
         n += lido;
-        if (lido == 0 || (n >= 4 && visto + 1 < n &&
-                          std::memchr(buf + visto, '\n', n - 1 - visto) != nullptr))
+        if (lido == 0 ||
+            (n >= 4 && visto + 1 < n && std::memchr(buf + visto, '\n', n - 1 - visto) != nullptr))
             break;
         visto = n >= 4 ? n - 1 : 0;
     }

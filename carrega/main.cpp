@@ -90,7 +90,7 @@ bool por_descritor(const char* lista)
             return false;
         p.assign(destino, static_cast<std::size_t>(n));
         if (p[0] != '/')
-            p = pasta + "/" + p;
+            p.insert(0, pasta + '/');
     }
     return false;
 }
@@ -116,7 +116,7 @@ bool confere_listas(const opcoes& o)
     bool todas = true;
     for (const char* lista : o.listas) {
         struct stat st;
-        int fd = -1;
+        int fd;
         if (::stat(lista, &st) != 0) {
             if (errno == ENOENT)
                 ausente(lista);
@@ -129,8 +129,8 @@ bool confere_listas(const opcoes& o)
         } else if (S_ISSOCK(st.st_mode)) {
             msg::nao_e_lista(lista, msg::especie::socket);
         } else if ((fd = fluxo_padrao(st)) >= 0) {
-            msg::nao_e_lista(lista, static_cast<msg::especie>(
-                                        static_cast<int>(msg::especie::entrada) + fd));
+            msg::nao_e_lista(
+                lista, static_cast<msg::especie>(static_cast<int>(msg::especie::entrada) + fd));
         } else if (!S_ISFIFO(st.st_mode) && por_descritor(lista)) {
             msg::lista_descritor(lista);
         } else if (::access(lista, R_OK) != 0) {

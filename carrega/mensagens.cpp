@@ -174,10 +174,9 @@ void lista_nao_texto(std::string_view lista)
 
 void nao_e_lista(std::string_view lista, especie e)
 {
-    constexpr std::string_view NOMES[] = {"um dispositivo", "um socket",
-                                          "a entrada padrao do dicionario",
-                                          "a saida padrao do dicionario",
-                                          "a saida de erro do dicionario"};
+    constexpr std::string_view NOMES[] = {
+        "um dispositivo", "um socket", "a entrada padrao do dicionario",
+        "a saida padrao do dicionario", "a saida de erro do dicionario"};
     avisa(lista, ": e ", NOMES[static_cast<int>(e)], ", nao uma lista");
 }
 
@@ -236,8 +235,8 @@ std::string vazia_na_conversao(bool chave)
 void mudada(std::string_view lista, std::uint64_t linha, std::string_view original,
             std::string_view convertida)
 {
-    avisa(lista, ":", std::to_string(linha), ": a conversao para ISO-8859-1 muda a linha: ",
-          original, " fica ", convertida);
+    avisa(lista, ":", std::to_string(linha),
+          ": a conversao para ISO-8859-1 muda a linha: ", original, " fica ", convertida);
 }
 
 void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
