@@ -21,8 +21,8 @@ constexpr std::string_view AJUDA =
     "  -s, --salva ARQUIVO  carrega ARQUIVO primeiro, se existir, e as listas\n"
     "                       depois; ao sair (opcao 0 ou fim da entrada), grava\n"
     "                       as entradas em ARQUIVO\n"
-    "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
-    "                       comentario ou ignoradas, que se perdem\n"
+    "      --descarta       deixa -s gravar sobre ARQUIVO mesmo perdendo linhas\n"
+    "                       dele: comentarios, ignoradas ou mudadas por -u\n"
     "  -h, --help           mostra esta ajuda\n"
     "Veja: man dicionario-carrega\n";
 
