@@ -405,6 +405,28 @@ bool tem_branco(std::string_view s)
     return false;
 }
 
+// Returns true if the ISO-8859-1 text, back in UTF-8, is the original: the
+// comparison made as the bytes come, with nothing built.
+bool volta_igual(std::string_view latin1, std::string_view original)
+{
+    std::size_t j = 0;
+    for (char ch : latin1) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            if (j >= original.size() || original[j] != ch)
+                return false;
+            ++j;
+            continue;
+        }
+        if (j + 1 >= original.size() ||
+            static_cast<unsigned char>(original[j]) != (0xC0 | (c >> 6)) ||
+            static_cast<unsigned char>(original[j + 1]) != (0x80 | (c & 0x3F)))
+            return false;
+        j += 2;
+    }
+    return j == original.size();
+}
+
 // Gives each word as stored: converted under -u when it holds a byte of
 // 0x80 or more; returns false with the reason set if it cannot be.  mudou
 // tells whether the conversion lost anything of the words.
@@ -430,11 +452,7 @@ bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2],
             return false;
         }
         final[i] = lr.convertida[i];
-        if (!mudou && final[i].size() <= PALAVRA_MAX) {
-            lr.de_volta.clear();
-            latin1_para_utf8(final[i], lr.de_volta);
-            mudou = lr.de_volta != w.bytes;
-        }
+        mudou = mudou || !volta_igual(final[i], w.bytes);
     }
     return true;
 }
