@@ -284,9 +284,7 @@ struct leitura {
     bool anota;
     tipo_mapa* mapa;
     relato_lista& r;
-    std::uint64_t nao_utf8 = 0;  // lines refused as such, under -u
-    bool lista_utf8 = true;      // every line so far is UTF-8
-    std::uint64_t letras = 0;    // characters of more than one byte
+    bool utf8;  // the list is UTF-8: its words are converted
     std::string convertida[2];
     std::string motivo;
 };
@@ -319,14 +317,17 @@ std::string citacao(std::string_view bruta, bool cortada)
 
 void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cortada)
 {
-    if (lr.r.ignoradas < MOSTRADAS)
-        msg::linha_ignorada(lr.nome, numero, lr.motivo, citacao(bruta, cortada), cortada);
+    if (lr.r.ignoradas < MOSTRADAS) {
+        std::string vista;
+        para_o_terminal(*lr.conv, citacao(bruta, cortada), lr.utf8, vista);
+        msg::linha_ignorada(lr.nome, numero, lr.motivo, vista, cortada);
+    }
     ++lr.r.ignoradas;
     perde(lr, numero);
 }
 
 // Takes the element of a good line; the first of a repeated key stays, and
-// the report says what it holds, in the list's encoding.
+// the report says what it holds, in the terminal's encoding.
 void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
 {
@@ -338,7 +339,7 @@ void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_v
     if (lr.r.ignoradas < MOSTRADAS) {
         const char* informacao_antes = antes + std::strlen(antes) + 1;
         std::string informacao;
-        if (lr.conv)
+        if (codificacao_do_terminal == codificacao::utf8)
             latin1_para_utf8(informacao_antes, informacao);
         else
             informacao = informacao_antes;
@@ -355,14 +356,14 @@ bool tem_branco(std::string_view s)
     return false;
 }
 
-// Gives each word as stored: converted under -u when it holds a byte of
+// Gives each word as stored: converted from UTF-8 when it holds a byte of
 // 0x80 or more; returns false with the reason set if it cannot be.
 bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2])
 {
     for (int i = 0; i < 2; ++i) {
         const palavra_lida& w = l.w[i];
         final[i] = w.bytes;
-        if (!lr.conv || !w.alta || w.tamanho > GUARDADA)
+        if (!lr.utf8 || !w.alta || w.tamanho > GUARDADA)
             continue;
         if (!converte(*lr.conv, w.bytes, lr.convertida[i])) {
             lr.motivo = msg::nao_converte();
@@ -384,9 +385,6 @@ std::uint64_t tamanho(const palavra_lida& w, std::string_view final)
 
 void fecha_linha(leitura& lr, linha& l)
 {
-    if (!valido(l.u))
-        lr.lista_utf8 = false;
-    lr.letras += l.u.letras;
     if (!l.comecou)
         return;
     if (l.comentario) {
@@ -398,8 +396,7 @@ void fecha_linha(leitura& lr, linha& l)
         recusa(lr, l.numero, l.citacao, l.cortada);
         return;
     }
-    if (lr.conv && !valido(l.u)) {
-        ++lr.nao_utf8;
+    if (lr.utf8 && !valido(l.u)) {
         lr.motivo = msg::nao_utf8();
         recusa(lr, l.numero, l.citacao, l.cortada);
         return;
@@ -471,31 +468,16 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
     return true;
 }
 
-// Reads into buf until it holds at least minimo bytes or the list ends;
-// returns how many it holds, or -1 with errno set.
-ssize_t le(int fd, char* buf, std::size_t tamanho, std::size_t minimo)
-{
-    std::size_t n = 0;
-    while (n < minimo) {
-        ssize_t r = ::read(fd, buf + n, tamanho - n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        n += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(n);
-}
-
 }  // namespace
 
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}};
+    // Its lines are given out once the encoding is known for them.
+    static leitor_de_lista f;
+    abre_leitor(f, fd);
+    leitura lr{nome, conv, anota_perdidas, mapa, r, false, {}, {}};
     static linha l;
     l = linha{};
     struct stat st;
@@ -504,7 +486,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     std::uint64_t lidos = 0;
 
     // The first bytes tell the encoding: enough of them are read to see it.
-    ssize_t n = le(fd, buf, sizeof buf, 4);
+    ssize_t n = le_lista(f, buf, sizeof buf, 4);
     std::size_t pula = 0;
     if (n > 0) {
         switch (examina_inicio(buf, static_cast<std::size_t>(n))) {
@@ -520,6 +502,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         }
     }
     while (n > 0) {
+        lr.utf8 = codificacao_lida(f) == codificacao::utf8;
         lidos += static_cast<std::uint64_t>(n);
         const char* p = buf + pula;
         const char* fim = buf + n;
@@ -537,20 +520,21 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         }
         alimenta(l, p, fim);
         progresso(nome, l.numero - 1, lidos, total);
-        n = le(fd, buf, sizeof buf, 1);
+        n = le_lista(f, buf, sizeof buf, 1);
     }
     if (n < 0) {
         msg::erro_de_leitura(nome, l.numero, errno);
         r.falhou = true;
     } else if (!l.vazia) {
+        lr.utf8 = codificacao_lida(f) == codificacao::utf8;
         fecha_linha(lr, l);  // the last line, without its line feed
     }
 
-    if (lr.nao_utf8 > 0)
-        msg::dica_sem_u(nome, lr.nao_utf8);
-    else if (!conv && lr.lista_utf8 && lr.letras > 0)
-        msg::dica_com_u(nome);
-    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS));
+    r.codificacao_lida = codificacao_lida(f);
+    bool outra =
+        r.codificacao_lida != codificacao::ascii && r.codificacao_lida != codificacao_do_terminal;
+    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS),
+                outra ? nome_da_codificacao(r.codificacao_lida) : "");
     if (!r.falhou && r.entradas == 0 && r.ignoradas > 0) {
         msg::nada_carregado(nome);
         r.falhou = true;

@@ -2,7 +2,7 @@
 // and balanced, once the last is read.
 //
 // A good line is two words, "chave informacao", of at most 29 bytes each
-// (after conversion under -u), between blanks: space, \t, \v, \f, \r or NUL,
+// (after conversion from UTF-8), between blanks: space, \t, \v, \f, \r or NUL,
 // as the program reads them.  Blank lines and lines whose first visible byte
 // is # are skipped.  Every other line is refused with a report on standard
 // error, as is a line whose key came before: the first stays.
@@ -26,16 +26,20 @@ struct relato_lista {
     // The load cannot go on to the dialogue: the list is UTF-16, could not be
     // read to its end, or had lines refused and none stored.
     bool falhou = false;
+    // What the list is written in, as read from its lines.
+    codificacao codificacao_lida = codificacao::ascii;
 };
 
 // Reads the list from fd to its end, taking each good line on its way to
 // the map as it comes and reporting on standard error each refused line
-// (past a few dozen, only their count), any hint on its encoding and a
-// summary; a key taken before, from this list or an earlier one of the run,
-// is a repeat.  The map must be empty before the first list of the run, and
-// is whole only after conclui_carga.  conv is the conversion from UTF-8
-// under -u, or null; anota_perdidas asks for the lines a save over the list
-// would lose.  Memory that runs out is the new-handler's.
+// (past a few dozen, only their count) and a summary, which names the list's
+// encoding if it is not the terminal's; a key taken before, from this list
+// or an earlier one of the run, is a repeat.  The map must be empty before
+// the first list of the run, and is whole only after conclui_carga.  The
+// encoding is read from the list as it is read (see leitor_de_lista): a
+// UTF-8 list is converted by conv, never null, word by word.  The reports
+// are in the terminal's encoding.  anota_perdidas asks for the lines a save
+// over the list would lose.  Memory that runs out is the new-handler's.
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r);
 

@@ -10,6 +10,7 @@
 #include "carrega/opcoes.hpp"
 #include "carrega/salva.hpp"
 #include "carrega/sinais.hpp"
+#include "carrega/terminal.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -57,7 +58,9 @@ bool confere_listas(const opcoes& o)
 }
 
 // Loads every list in order; returns false if the dialogue must not start.
-bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* mapa)
+// do_alvo is given the encoding of the list that the save would replace.
+bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* mapa,
+                    codificacao& do_alvo)
 {
     bool boa = true;
     inicia_progresso();
@@ -72,6 +75,8 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
         relato_lista r;
         carrega_lista(lista, fd, conv, sobre_ela, mapa, r);
         ::close(fd);
+        if (sobre_ela)
+            do_alvo = r.codificacao_lida;
         boa = boa && !r.falhou;
         if (sobre_ela && r.total_perdidas > 0 && !o.descarta) {
             msg::perderia(a->nome, r.perdidas, r.total_perdidas);
@@ -84,14 +89,17 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
     return boa;
 }
 
-// The dialogue over the loaded map, then the save it asks for; returns the
-// exit status.
-int dialogo_e_salva(const opcoes& o, const alvo* a, tipo_mapa* mapa)
+// The dialogue over the loaded map, in the terminal's encoding, then the
+// save it asks for, in salva_em; returns the exit status.
+int dialogo_e_salva(const alvo* a, tipo_mapa* mapa, conversor& c, codificacao salva_em)
 {
     static saida out;
     static entrada in;
+    static conversao_do_terminal t;
     abre_saida(out, STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
     abre_entrada(in, STDIN_FILENO, isatty(STDIN_FILENO) == 1, &out);
+    if (codificacao_do_terminal == codificacao::utf8)
+        converte_dialogo(t, c, in, out);
     devolve_sinais();
     int status = dialogo_sobre(in, out, mapa);
     if (!a)
@@ -101,7 +109,7 @@ int dialogo_e_salva(const opcoes& o, const alvo* a, tipo_mapa* mapa)
         return status;
     }
     amortece_sinais();
-    return salva(*a, mapa, o.utf8) ? 0 : 1;
+    return salva(*a, mapa, salva_em == codificacao::utf8) ? 0 : 1;
 }
 
 }  // namespace
@@ -110,12 +118,18 @@ int main(int argc, char** argv)
 {
     std::set_new_handler(sem_memoria_na_carga);
     ocupa_descritores();
+    const char* codeset = "";
+    codificacao_do_terminal = codificacao_do_locale(codeset);
     opcoes o;
-    switch (le_opcoes(argc, argv, o)) {
+    pedido p = le_opcoes(argc, argv, o);
+    if (o.terminal)
+        codificacao_do_terminal = o.terminal == 'u' ? codificacao::utf8 : codificacao::latin1;
+    switch (p) {
     case pedido::erro:
         return 2;
     case pedido::ajuda:
-        return msg::ajuda() ? 0 : 1;
+        return msg::ajuda(codificacao_do_terminal == codificacao::utf8, o.terminal, codeset) ? 0
+                                                                                             : 1;
     case pedido::carga:
         break;
     }
@@ -126,14 +140,12 @@ int main(int argc, char** argv)
         // With no list, the file is the list, or a new one.
         if (o.listas.empty() && a.existe)
             o.listas.push_back(o.salva);
-    } else if (o.listas.empty()) {
-        msg::uso();
-        return 2;
     }
     if (!confere_listas(o))
         return 2;
+    // Any list may be UTF-8, and so may the terminal.
     conversor c;
-    if (o.utf8 && !abre_conversor(c)) {
+    if (!abre_conversor(c)) {
         msg::sem_conversor(errno);
         return 2;
     }
@@ -141,10 +153,16 @@ int main(int argc, char** argv)
     amortece_sinais();
     tipo_mapa* mapa = DefinirMapa();
     const alvo* salvo = o.salva ? &a : nullptr;
-    int status =
-        carrega_listas(o, salvo, o.utf8 ? &c : nullptr, mapa) ? dialogo_e_salva(o, salvo, mapa) : 2;
+    // A new glossary, or one over a list of ASCII only, is written in the
+    // terminal's encoding; one over a list keeps the list's.
+    codificacao salva_em = codificacao::ascii;
+    int status = 2;
+    if (carrega_listas(o, salvo, &c, mapa, salva_em)) {
+        if (salva_em == codificacao::ascii)
+            salva_em = codificacao_do_terminal;
+        status = dialogo_e_salva(salvo, mapa, c, salva_em);
+    }
     DestruirMapa(mapa);
-    if (o.utf8)
-        fecha_conversor(c);
+    fecha_conversor(c);
     return status;
 }

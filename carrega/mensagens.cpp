@@ -13,17 +13,20 @@ namespace {
 
 constexpr std::string_view NOME = "dicionario-carrega";
 constexpr std::string_view USO =
-    "uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...\n";
+    "uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]\n";
 constexpr std::string_view AJUDA =
     "Carrega no dicionario as linhas \"chave informacao\" de cada LISTA e abre o\n"
-    "menu do programa sobre elas, lendo a entrada padrao.\n"
-    "  -u, --utf8           as listas estao em UTF-8 (sem -u, em ISO-8859-1)\n"
+    "menu do programa sobre elas, lendo a entrada padrao; sem LISTA, sobre um\n"
+    "dicionario vazio.  Cada LISTA pode estar em UTF-8 ou em ISO-8859-1.\n"
+    "  -u, --utf8           o terminal fala UTF-8: o que se digita, o que se ve,\n"
+    "                       os avisos e um ARQUIVO novo\n"
+    "  -l, --latin1         o terminal fala ISO-8859-1, um byte por letra\n"
     "  -s, --salva ARQUIVO  ao sair (opcao 0 ou fim da entrada), grava as entradas\n"
     "                       em ARQUIVO, que sem LISTA e tambem a lista\n"
     "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
     "                       comentario ou ignoradas, que se perdem\n"
     "  -h, --help           mostra esta ajuda\n"
-    "Veja: man dicionario-carrega\n";
+    "Sem -u nem -l, vale o locale (LC_ALL, LC_CTYPE, LANG).\n";
 
 // Writes all of it, as far as the descriptor lets; nothing is left to report
 // a failure to.
@@ -117,10 +120,20 @@ void uso()
     escreve_tudo(STDERR_FILENO, USO);
 }
 
-bool ajuda()
+bool ajuda(bool utf8, char opcao, const char* codeset)
 {
     std::string texto(USO);
     texto += AJUDA;
+    texto += "Agora o terminal fala ";
+    texto += utf8 ? "UTF-8" : "ISO-8859-1";
+    if (opcao) {
+        texto += ", por -";
+        texto += opcao;
+    } else {
+        texto += ", pois o locale diz ";
+        texto += codeset;
+    }
+    texto += ".\nVeja: man dicionario-carrega\n";
     return escreve_tudo(STDOUT_FILENO, texto);
 }
 
@@ -163,12 +176,12 @@ void lista_utf16(std::string_view lista)
 {
     avisa(lista,
           ": e texto UTF-16, que nao e lido; converta-a com"
-          " iconv -f UTF-16 -t UTF-8 e carregue-a com -u");
+          " iconv -f UTF-16 -t UTF-8");
 }
 
 void sem_conversor(int erro)
 {
-    avisa("-u: sem conversao de UTF-8 para ISO-8859-1: ", motivo(erro));
+    avisa("sem conversao de UTF-8 para ISO-8859-1: ", motivo(erro));
 }
 
 std::string palavras(std::uint64_t n)
@@ -209,23 +222,15 @@ void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_vie
           cortada ? "..." : "");
 }
 
-void dica_sem_u(std::string_view lista, std::uint64_t linhas)
-{
-    avisa(lista, ": ", conta(linhas, "linha nao e", "linhas nao sao"),
-          " UTF-8: se a lista estiver em ISO-8859-1, carregue-a sem -u");
-}
-
-void dica_com_u(std::string_view lista)
-{
-    avisa(lista,
-          ": parece texto UTF-8, com letras acentuadas de dois bytes cada;"
-          " para uma letra por byte, carregue-a com -u");
-}
-
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas)
+            std::uint64_t mostradas, std::string_view codificacao)
 {
     std::string texto = conta(entradas, "entrada", "entradas");
+    if (!codificacao.empty()) {
+        texto += " (";
+        texto += codificacao;
+        texto += ')';
+    }
     if (ignoradas > 0)
         texto += ", " + conta(ignoradas, "linha ignorada", "linhas ignoradas");
     if (mostradas < ignoradas)

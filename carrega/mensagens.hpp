@@ -14,8 +14,10 @@ namespace msg {
 
 // The usage line on standard error.
 void uso();
-// The help on standard output; returns false if it could not be written.
-bool ajuda();
+// The help on standard output, with the terminal's encoding in effect
+// and why: opcao is 'u' or 'l' when one of them chose it, else 0 and codeset
+// is what the locale says; returns false if it could not be written.
+bool ajuda(bool utf8, char opcao, const char* codeset);
 
 void opcao_desconhecida(std::string_view opcao);
 void falta_arquivo(std::string_view opcao);
@@ -39,12 +41,11 @@ std::string converte_em_palavras();
 void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_view motivo,
                     std::string_view citacao, bool cortada);
 
-void dica_sem_u(std::string_view lista, std::uint64_t linhas);
-void dica_com_u(std::string_view lista);
 // The summary of a list; mostradas is how many of its ignored lines were
-// reported one by one.
+// reported one by one, codificacao the name of the list's encoding when it
+// is not the terminal's, else empty.
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas);
+            std::uint64_t mostradas, std::string_view codificacao = {});
 void nada_carregado(std::string_view lista);
 
 void alvo_e_pasta(std::string_view arquivo);

@@ -47,7 +47,9 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
             opcoes_acabaram = true;
         } else if (a[1] == '-') {
             if (a == "--utf8")
-                o.utf8 = true;
+                o.terminal = 'u';
+            else if (a == "--latin1")
+                o.terminal = 'l';
             else if (a == "--help")
                 ajuda = true;
             else if (a == "--descarta")
@@ -62,8 +64,8 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
         } else {
             // Short options, several in one word; s takes the rest of it.
             for (const char* c = argv[i] + 1; *c; ++c) {
-                if (*c == 'u') {
-                    o.utf8 = true;
+                if (*c == 'u' || *c == 'l') {
+                    o.terminal = *c;
                 } else if (*c == 'h') {
                     ajuda = true;
                 } else if (*c == 's') {

@@ -86,7 +86,8 @@ tests/ecosystem/iconv.sh "$programa"
 # The installed loader on its table of lists, and at a terminal.
 tests/ecosystem/carrega.sh /usr/bin/dicionario-carrega "$programa"
 tests/ecosystem/salva.sh /usr/bin/dicionario-carrega "$programa"
-/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista
+tests/ecosystem/codificacao.sh /usr/bin/dicionario-carrega "$programa"
+/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista utf8 latin1
 
 dpkg --purge dicionario
 trap - EXIT
