@@ -6,11 +6,13 @@
 
 #include "carrega/codificacao.hpp"
 #include "carrega/listas.hpp"
+#include "carrega/memoria.hpp"
 #include "carrega/mensagens.hpp"
 #include "carrega/opcoes.hpp"
 #include "carrega/salva.hpp"
 #include "carrega/sinais.hpp"
 #include "carrega/terminal.hpp"
+#include "carrega/trava.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 void sem_memoria_na_carga()
 {
     apaga_progresso();
+    solta_trava();
     sem_memoria();
 }
 
@@ -89,8 +92,25 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
     return boa;
 }
 
+// What the dialogue works on, for the recovery when memory runs out.
+struct sessao_salva {
+    const alvo* a;
+    tipo_mapa* mapa;
+    bool utf8;
+} em_curso;
+
+void recupera_sem_memoria()
+{
+    segura_sinais();
+    recupera(*em_curso.a, em_curso.mapa, em_curso.utf8, causa::memoria, 0);
+    solta_trava();
+}
+
 // The dialogue over the loaded map, in the terminal's encoding, then the
-// save it asks for, in salva_em; returns the exit status.
+// save it asks for, in salva_em; returns the exit status.  With -s, a
+// signal, an error or memory running out during the dialogue sends the map
+// to the recovery file, and then ends the loader as it would have ended
+// without -s.
 int dialogo_e_salva(const alvo* a, tipo_mapa* mapa, conversor& c, codificacao salva_em)
 {
     static saida out;
@@ -100,16 +120,25 @@ int dialogo_e_salva(const alvo* a, tipo_mapa* mapa, conversor& c, codificacao sa
     abre_entrada(in, STDIN_FILENO, isatty(STDIN_FILENO) == 1, &out);
     if (codificacao_do_terminal == codificacao::utf8)
         converte_dialogo(t, c, in, out);
-    devolve_sinais();
+    if (!a) {
+        devolve_sinais();
+        return dialogo_sobre(in, out, mapa);
+    }
+    bool utf8 = salva_em == codificacao::utf8;
+    em_curso = {a, mapa, utf8};
+    guarda_reserva(recupera_sem_memoria);
+    anota_sinais();
     int status = dialogo_sobre(in, out, mapa);
-    if (!a)
-        return status;
-    if (status != 0) {
-        msg::nada_salvo(a->nome);
+    int sinal = fim_da_anotacao();
+    larga_reserva();
+    if (sinal != 0 || status != 0) {
+        recupera(*a, mapa, utf8, sinal != 0 ? causa::sinal : causa::erro, sinal);
+        if (sinal != 0)
+            morre_por(sinal);
         return status;
     }
-    amortece_sinais();
-    return salva(*a, mapa, salva_em == codificacao::utf8) ? 0 : 1;
+    protege_gravacao();
+    return salva(*a, mapa, utf8) ? 0 : 1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "carrega/mensagens.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -279,14 +280,128 @@ void nao_salvo(std::string_view arquivo, int erro, bool existia)
           existia ? "; o arquivo fica como estava" : "");
 }
 
-void nada_salvo(std::string_view arquivo)
-{
-    avisa(arquivo, ": nada salvo, pois o dialogo terminou com erro");
-}
-
 void salvo(std::string_view arquivo, std::uint64_t entradas)
 {
     avisa(arquivo, ": ", conta(entradas, "entrada salva", "entradas salvas"));
+}
+
+void alvo_descritor(std::string_view arquivo, std::string_view link)
+{
+    avisa(arquivo, ": leva a um descritor aberto (passa por ", link,
+          ", em /proc); -s pede o nome de um arquivo");
+}
+
+void link_alheio(std::string_view arquivo, std::string_view link)
+{
+    avisa(arquivo, ": o link simbolico ", link,
+          " e de outro usuario, numa pasta com sticky bit aberta a todos, e nao e seguido");
+}
+
+void alvo_e_fluxo(std::string_view arquivo, int fd)
+{
+    constexpr std::string_view FLUXOS[] = {"a entrada padrao", "a saida padrao", "a saida de erro"};
+    avisa(arquivo, ": e ", FLUXOS[fd], " deste processo; -s nao grava sobre ela");
+}
+
+void alvo_alheio(std::string_view arquivo, bool pasta_com_sticky)
+{
+    avisa(arquivo, pasta_com_sticky
+                       ? ": e de outro usuario, numa pasta com sticky bit: so o dono pode troca-lo"
+                       : ": e de outro usuario: salvar o trocaria por um arquivo seu");
+}
+
+void alvo_so_leitura(std::string_view arquivo, int erro)
+{
+    avisa(arquivo, ": nao pode ser escrito: ", motivo(erro));
+}
+
+void em_uso(std::string_view arquivo)
+{
+    avisa(arquivo, ": o glossario esta em uso por outra sessao; termine-a antes");
+}
+
+void glossario_novo(std::string_view arquivo)
+{
+    avisa(arquivo, ": nao existe; comeca um glossario novo");
+}
+
+void outros_nomes(std::string_view arquivo, std::uint64_t outros)
+{
+    avisa(arquivo, ": tem mais ", conta(outros, "nome (link fisico)", "nomes (links fisicos)"),
+          "; ao salvar, ", arquivo, " passa a ser um arquivo novo, e ",
+          outros == 1 ? "o outro nome fica" : "os outros nomes ficam", " com o conteudo de agora");
+}
+
+namespace {
+
+// A name as the shell reads it back: quoted when it holds anything but
+// letters, digits and . _ - / + , : @
+std::string para_o_shell(std::string_view nome)
+{
+    bool simples = !nome.empty();
+    for (char c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("._-/+,:@", c))
+            simples = false;
+    if (simples)
+        return std::string(nome);
+    std::string s = "'";
+    for (char c : nome)
+        s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+
+std::string retomada(std::string_view recuperacao, std::string_view caminho)
+{
+    return "para retoma-lo: mv " + para_o_shell(recuperacao) + " " + para_o_shell(caminho);
+}
+
+}  // namespace
+
+void ha_recuperacao(std::string_view arquivo, std::string_view recuperacao,
+                    std::string_view caminho, std::int64_t quando)
+{
+    std::time_t t = static_cast<std::time_t>(quando);
+    std::tm local{};
+    char data[32] = "";
+    if (localtime_r(&t, &local))
+        std::strftime(data, sizeof data, "%Y-%m-%d %H:%M", &local);
+    avisa(arquivo, ": ha um mapa recuperado em ", recuperacao, ", de ", data, "; ",
+          retomada(recuperacao, caminho));
+}
+
+std::string por_sinal(int sinal)
+{
+    const char* nome = sigabbrev_np(sinal);
+    return std::string("o dialogo foi interrompido (SIG") + (nome ? nome : "?") + ")";
+}
+
+std::string por_erro()
+{
+    return "o dialogo terminou com erro";
+}
+
+std::string por_memoria()
+{
+    return "a memoria acabou";
+}
+
+std::string por_mudanca()
+{
+    return "mudou depois de carregado";
+}
+
+void recuperado(std::string_view arquivo, std::string_view porque, std::string_view recuperacao,
+                std::string_view caminho, bool mudado)
+{
+    avisa(arquivo, ": nao foi salvo, pois ", porque, "; o mapa ficou em ", recuperacao, "; ",
+          mudado ? "compare os dois antes de ficar com um" : retomada(recuperacao, caminho));
+}
+
+void sem_recuperacao(std::string_view arquivo, std::string_view porque,
+                     std::string_view recuperacao, int erro)
+{
+    avisa(arquivo, ": nao foi salvo, pois ", porque, ", e o mapa nao pode ser gravado em ",
+          recuperacao, ": ", motivo(erro));
 }
 
 }  // namespace msg

@@ -55,8 +55,34 @@ void alvo_inacessivel(std::string_view arquivo, int erro);
 void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
               std::uint64_t total);
 void nao_salvo(std::string_view arquivo, int erro, bool existia);
-void nada_salvo(std::string_view arquivo);
 void salvo(std::string_view arquivo, std::uint64_t entradas);
+
+// The target refused before the load: reached through a link of /proc or
+// through another user's link in a sticky folder; one of the standard
+// streams (fd 0, 1 or 2); another user's file; a file that cannot be written;
+// locked by another session.
+void alvo_descritor(std::string_view arquivo, std::string_view link);
+void link_alheio(std::string_view arquivo, std::string_view link);
+void alvo_e_fluxo(std::string_view arquivo, int fd);
+void alvo_alheio(std::string_view arquivo, bool pasta_com_sticky);
+void alvo_so_leitura(std::string_view arquivo, int erro);
+void em_uso(std::string_view arquivo);
+// What the start of a session with -s says of its file, without refusing it.
+void glossario_novo(std::string_view arquivo);
+void outros_nomes(std::string_view arquivo, std::uint64_t outros);
+void ha_recuperacao(std::string_view arquivo, std::string_view recuperacao,
+                    std::string_view caminho, std::int64_t quando);
+// Why the map went to the recovery file, for recuperado and sem_recuperacao.
+std::string por_sinal(int sinal);
+std::string por_erro();
+std::string por_memoria();
+std::string por_mudanca();
+// The map went to recuperacao instead of caminho, the file arquivo names;
+// mudado says that the file changed under the session.
+void recuperado(std::string_view arquivo, std::string_view porque, std::string_view recuperacao,
+                std::string_view caminho, bool mudado);
+void sem_recuperacao(std::string_view arquivo, std::string_view porque,
+                     std::string_view recuperacao, int erro);
 
 }  // namespace msg
 

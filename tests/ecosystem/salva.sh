@@ -165,7 +165,8 @@ else
     echo "skipped: a signal during the save (no strace here)"
 fi
 
-# A dialogue that failed saves nothing.
+# A dialogue that failed saves nothing over the file: the map goes to the
+# recovery file beside it.
 caso=dialogo-falhou
 cp g g.antes
 printf '1 x y 0\n' | "$carrega" -s g g >/dev/full 2>erros
@@ -173,8 +174,10 @@ status=$?
 [ "$status" = 1 ] || falha "exit status $status"
 confere_erros "$c: g: 4 entradas
 dicionario: erro de escrita na saida padrao
-$c: g: nada salvo, pois o dialogo terminou com erro"
+$c: g: nao foi salvo, pois o dialogo terminou com erro; o mapa ficou em g.recuperado; para retoma-lo: mv g.recuperado g"
 cmp -s g g.antes || falha "the file changed"
+cmp -s g.recuperado g || falha "the recovery file is not the map"
+rm g.recuperado
 
 [ "$falhas" = 0 ] && echo ok
 exit "$falhas"
