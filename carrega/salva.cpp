@@ -146,7 +146,7 @@ bool grava(const std::string& destino, const alvo& a, tipo_mapa* m, bool utf8,
            std::uint64_t& entradas, int& erro)
 {
     std::string nome = modelo_temporario(destino);
-    int fd = ::mkstemp(nome.data());
+    int fd = ::mkostemp(nome.data(), O_CLOEXEC);
     if (fd < 0) {
         erro = errno;
         return false;
