@@ -153,6 +153,16 @@ void salva_repetida()
     avisa("-s dada mais de uma vez");
 }
 
+void traco(bool como_alvo)
+{
+    if (como_alvo)
+        avisa("-s -: a saida padrao e a do dialogo; -s pede o nome de um arquivo (./- para um"
+              " arquivo chamado -)");
+    else
+        avisa("-: a entrada padrao e a do dialogo e nao pode ser uma lista; para a saida de um"
+              " comando, use <(comando), e ./- para um arquivo chamado -");
+}
+
 void lista_ausente(std::string_view lista)
 {
     avisa(lista, ": nao existe");

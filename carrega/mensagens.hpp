@@ -22,6 +22,8 @@ bool ajuda(bool utf8, char opcao, const char* codeset);
 void opcao_desconhecida(std::string_view opcao);
 void falta_arquivo(std::string_view opcao);
 void salva_repetida();
+// "-" named as a list, or as the file of -s.
+void traco(bool como_alvo);
 
 void lista_ausente(std::string_view lista);
 void lista_e_pasta(std::string_view lista);

@@ -29,6 +29,10 @@ bool arquivo(opcoes& o, const char* valor, int& i, int argc, char** argv, std::s
         msg::uso();
         return false;
     }
+    if (std::string_view(valor) == "-") {
+        msg::traco(true);
+        return false;
+    }
     o.salva = valor;
     return true;
 }
@@ -41,6 +45,11 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
     bool opcoes_acabaram = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        if (a == "-") {
+            // Standard input is the dialogue's: it cannot be read twice.
+            msg::traco(false);
+            return pedido::erro;
+        }
         if (opcoes_acabaram || a.size() < 2 || a[0] != '-') {
             o.listas.push_back(argv[i]);
         } else if (a == "--") {
