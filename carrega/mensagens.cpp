@@ -23,10 +23,14 @@ constexpr std::string_view AJUDA =
     "                       os avisos e um ARQUIVO novo\n"
     "  -l, --latin1         o terminal fala ISO-8859-1, um byte por letra\n"
     "  -s, --salva ARQUIVO  ao sair (opcao 0 ou fim da entrada), grava as entradas\n"
-    "                       em ARQUIVO, que sem LISTA e tambem a lista\n"
+    "                       em ARQUIVO, que sem LISTA e tambem a lista; ARQUIVO\n"
+    "                       fica travado durante a sessao, e um dialogo\n"
+    "                       interrompido (sinal, erro, memoria) deixa o mapa em\n"
+    "                       ARQUIVO.recuperado\n"
     "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
     "                       comentario ou ignoradas, que se perdem\n"
     "  -h, --help           mostra esta ajuda\n"
+    "LISTA nao pode ser -: a entrada padrao e a do dialogo.\n"
     "Sem -u nem -l, vale o locale (LC_ALL, LC_CTYPE, LANG).\n";
 
 // Writes all of it, as far as the descriptor lets; nothing is left to report

@@ -227,7 +227,9 @@ fecha
 awk 'BEGIN { for (i = 0; i < 3000; i++) printf "chave%05d informacao%05d\n", (i * 7919) % 3000, i }' >g
 cp g g.antes
 # segura_fsync N SIGNAL: a save of g held at its Nth fsync (1, the file; 2,
-# its folder), SIGNAL sent meanwhile; the loader's status in status.
+# its folder), SIGNAL sent meanwhile; the loader's status in status.  The
+# leak check of a sanitized build cannot run under strace.
+export ASAN_OPTIONS=detect_leaks=0
 segura_fsync() {
     strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=1500000:when=$1 \
         "${padrao[@]}" "$carrega" -s g g </dev/null >/dev/null 2>erros &
