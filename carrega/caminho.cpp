@@ -35,8 +35,7 @@ void empilha(std::vector<std::string>& pilha, const std::string& caminho)
             nomes.push_back(caminho.substr(i, j - i));
         i = j + 1;
     }
-    for (auto k = nomes.rbegin(); k != nomes.rend(); ++k)
-        pilha.push_back(*k);
+    pilha.insert(pilha.end(), nomes.rbegin(), nomes.rend());
 }
 
 bool falha(caminho_achado& r, int erro)

@@ -160,11 +160,13 @@ void salva_repetida()
 void traco(bool como_alvo)
 {
     if (como_alvo)
-        avisa("-s -: a saida padrao e a do dialogo; -s pede o nome de um arquivo (./- para um"
-              " arquivo chamado -)");
+        avisa(
+            "-s -: a saida padrao e a do dialogo; -s pede o nome de um arquivo (./- para um"
+            " arquivo chamado -)");
     else
-        avisa("-: a entrada padrao e a do dialogo e nao pode ser uma lista; para a saida de um"
-              " comando, use <(comando), e ./- para um arquivo chamado -");
+        avisa(
+            "-: a entrada padrao e a do dialogo e nao pode ser uma lista; para a saida de um"
+            " comando, use <(comando), e ./- para um arquivo chamado -");
 }
 
 void lista_ausente(std::string_view lista)
@@ -374,7 +376,7 @@ std::string retomada(std::string_view recuperacao, std::string_view caminho)
 void ha_recuperacao(std::string_view arquivo, std::string_view recuperacao,
                     std::string_view caminho, std::int64_t quando)
 {
-    std::time_t t = static_cast<std::time_t>(quando);
+    auto t = static_cast<std::time_t>(quando);
     std::tm local{};
     char data[32] = "";
     if (localtime_r(&t, &local))

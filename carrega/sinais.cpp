@@ -13,9 +13,9 @@ namespace {
 
 // The signals whose default action ends the process, sent from outside; the
 // crashes, which only the save handles; and the rest.
-constexpr int ASSINCRONOS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE,
-                               SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                               SIGPROF, SIGIO,     SIGPWR};
+constexpr int ASSINCRONOS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2,
+                               SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU,
+                               SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR};
 constexpr int CRASHES[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 struct sigaction encontradas[NSIG];
