@@ -195,6 +195,14 @@ $c: publica/de-nobody: 2 entradas salvas" nobody -s publica/de-nobody
     cp g dele && chown nobody:nogroup dele && chmod 640 dele
     "$carrega" -s dele <../entrada >/dev/null 2>/dev/null || falha "exit status $?"
     [ "$(stat -c '%U:%G %a' dele)" = "nobody:nogroup 640" ] || falha "now $(stat -c '%U:%G %a' dele)"
+    # nobody's own file, of a group nobody is not in: the new file cannot
+    # have that group, and its group gets no access at all.
+    caso=grupo-alheio
+    cp g sua/de-grupo && chown nobody:root sua/de-grupo && chmod 640 sua/de-grupo
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$carrega" -s sua/de-grupo \
+        <../entrada >/dev/null 2>&1 || falha "exit status $?"
+    [ "$(stat -c '%U:%G %a' sua/de-grupo)" = "nobody:nogroup 600" ] ||
+        falha "now $(stat -c '%U:%G %a' sua/de-grupo)"
 fi
 
 [ "$falhas" = 0 ] && echo ok
