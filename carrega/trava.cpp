@@ -34,6 +34,12 @@ travado trava(const std::string& caminho)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int erro = errno;
             ::close(fd);
+            // A file system without locks: the check of the file at the end
+            // still keeps one session from overwriting another's.
+            if (erro == ENOLCK || erro == EOPNOTSUPP) {
+                ::unlink(nome_da_trava.c_str());
+                return travado::sim;
+            }
             errno = erro;
             return erro == EWOULDBLOCK ? travado::em_uso : travado::erro;
         }
