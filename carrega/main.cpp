@@ -129,6 +129,7 @@ int dialogo_e_salva(const alvo* a, tipo_mapa* mapa, conversor& c, codificacao sa
     guarda_reserva(recupera_sem_memoria);
     anota_sinais();
     int status = dialogo_sobre(in, out, mapa);
+    // From here on, signals wait until the map has been written somewhere.
     int sinal = fim_da_anotacao();
     larga_reserva();
     if (sinal != 0 || status != 0) {
