@@ -205,7 +205,7 @@ while IFS='|' read -r caso mudanca; do
 done <<'EOF'
 acrescentado|printf 'cao canino\n' >>g
 trocado|printf 'gato felino\n' >g.novo && touch -d '2000-01-01' g.novo && mv g.novo g
-mesmo-tamanho|sleep 0.05 && printf 'gato bichan\n' >g
+mesmo-tamanho|printf 'gato bichan\n' >g && touch -d '2001-01-01' g
 removido|rm g
 EOF
 rm -f g.recuperado
