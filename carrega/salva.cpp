@@ -75,10 +75,15 @@ bool falha(const std::string& temporario_nome, int fd, int& erro)
 }
 
 // The extended attributes of the file at caminho, the ACL among them, given
-// to the file open on fd.  A security label that cannot be given is left to
-// the system, as for any new file.
+// to the file open on fd, and no ACL but its.  A security label that cannot
+// be given is left to the system, as for any new file.
 bool copia_atributos(const std::string& caminho, int fd)
 {
+    // A folder's default ACL gave the new file entries the old one may not
+    // have: none stay but those copied below.
+    if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
+        errno != EOPNOTSUPP)
+        return false;
     ssize_t n = ::listxattr(caminho.c_str(), nullptr, 0);
     if (n < 0)
         return errno == ENOTSUP;

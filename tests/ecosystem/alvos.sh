@@ -145,6 +145,15 @@ $c: publica/elo: 2 entradas salvas" - -s publica/elo
         cmp -s ../acl.antes ../acl.depois || falha "the ACL changed: $(diff ../acl.antes ../acl.depois)"
         [ "$(stat -c %a a)" = 640 ] || falha "mode $(stat -c %a a)"
         grep -q vaca a || falha "not saved"
+        # A folder's default ACL gives the new file no entry the old one
+        # did not have.
+        caso=acl-padrao-da-pasta
+        mkdir padrao && setfacl -d -m u:nobody:rw- padrao
+        cp g padrao/g && setfacl -b padrao/g && chmod 640 padrao/g
+        getfacl -p padrao/g >../acl.antes 2>/dev/null
+        "$carrega" -s padrao/g <../entrada-vaca >/dev/null 2>/dev/null || falha "exit status $?"
+        getfacl -p padrao/g >../acl.depois 2>/dev/null
+        cmp -s ../acl.antes ../acl.depois || falha "the ACL changed: $(diff ../acl.antes ../acl.depois)"
     else
         echo "skipped: an ACL (no setfacl, or no ACLs here)"
     fi
