@@ -85,6 +85,9 @@ void recuperado(std::string_view arquivo, std::string_view porque, std::string_v
                 std::string_view caminho, bool mudado);
 void sem_recuperacao(std::string_view arquivo, std::string_view porque,
                      std::string_view recuperacao, int erro);
+// After a failed save, the map went to recuperacao all the same.
+void so_recuperado(std::string_view arquivo, std::string_view recuperacao,
+                   std::string_view caminho);
 
 }  // namespace msg
 

@@ -322,6 +322,10 @@ bool salva(const alvo& a, tipo_mapa* m, bool utf8)
     }
     if (!grava(a.caminho, a, m, utf8, entradas, erro)) {
         msg::nao_salvo(a.nome, erro, a.existe);
+        // What failed there may not fail beside it (a file made immutable,
+        // a failing rename); where it fails too, the reason is said above.
+        if (grava(a.recuperacao, a, m, utf8, entradas, erro))
+            msg::so_recuperado(a.nome, a.recuperacao, a.caminho);
         deixa_vir();
         return false;
     }

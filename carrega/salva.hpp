@@ -39,8 +39,8 @@ bool e_o_alvo(const alvo& a, int fd);
 // target, flushed to disk and then renamed over it, with the owner, mode,
 // ACL and extended attributes of the file it replaces; the file is replaced
 // whole or not at all.  A file changed since prepara_alvo is not replaced:
-// the map goes to a.recuperacao.  Returns false after saying why, the
-// temporary file removed.
+// the map goes to a.recuperacao, as it does, if it can, when the save
+// fails.  Returns false after saying why, the temporary file removed.
 bool salva(const alvo& a, tipo_mapa* m, bool utf8);
 
 // Why the map goes to the recovery file instead.

@@ -261,7 +261,8 @@ if strace -o /dev/null true 2>/dev/null && [ ${#padrao[@]} != 0 ]; then
     [ "$status" = 0 ] || falha "exit status $status"
     [ "$(tail -1 erros)" = "$c: g: 3 000 entradas salvas" ] || falha "stderr: $(cat erros)"
     nada_escondido
-    # A rename that fails: status 1, the reason, nothing left.
+    # A rename that fails: status 1, the reason, nothing left; the map goes
+    # to the recovery file where that can be written, and only there.
     caso=rename-falha
     cp g.antes g
     strace -o /dev/null -e trace=rename -e inject=rename:error=EIO \
@@ -271,6 +272,18 @@ if strace -o /dev/null true 2>/dev/null && [ ${#padrao[@]} != 0 ]; then
     [ "$(tail -1 erros)" = "$c: g: nao foi salvo: erro de entrada e saida; o arquivo fica como estava" ] ||
         falha "stderr: $(cat erros)"
     cmp -s g g.antes || falha "the file changed"
+    [ ! -e g.recuperado ] || falha "a recovery file though its rename failed too"
+    nada_escondido
+    caso=rename-falha-so-no-arquivo
+    strace -o /dev/null -e trace=rename -e inject=rename:error=EIO:when=1 \
+        "$carrega" -s g g </dev/null >/dev/null 2>erros
+    status=$?
+    [ "$status" = 1 ] || falha "exit status $status"
+    [ "$(tail -2 erros)" = "$c: g: nao foi salvo: erro de entrada e saida; o arquivo fica como estava
+$c: g: o mapa ficou em g.recuperado; para retoma-lo: mv g.recuperado g" ] || falha "stderr: $(cat erros)"
+    cmp -s g g.antes || falha "the file changed"
+    LC_ALL=C sort g.antes | cmp -s - g.recuperado || falha "the recovery file is not the map"
+    rm g.recuperado
     nada_escondido
 else
     echo "skipped: signals during the save (no strace, or no env --default-signal)" >&4
