@@ -413,8 +413,7 @@ void recuperado(std::string_view arquivo, std::string_view porque, std::string_v
           mudado ? "compare os dois antes de ficar com um" : retomada(recuperacao, caminho));
 }
 
-void so_recuperado(std::string_view arquivo, std::string_view recuperacao,
-                   std::string_view caminho)
+void so_recuperado(std::string_view arquivo, std::string_view recuperacao, std::string_view caminho)
 {
     avisa(arquivo, ": o mapa ficou em ", recuperacao, "; ", retomada(recuperacao, caminho));
 }
