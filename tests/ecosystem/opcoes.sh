@@ -26,7 +26,7 @@ traco-depois-de-traco-traco|um -- -|2|$traco
 s-traco|-s - um|2|$c: -s -: a saida padrao e a do dialogo; -s pede o nome de um arquivo (./- para um arquivo chamado -)
 s-colado|-sgloss um|0|$c: gloss: nao existe; comeca um glossario novo\n$c: um: 1 entrada\n$c: gloss: 1 entrada salva
 s-colado-a-outra|-usgloss2 um|0|$c: gloss2: nao existe; comeca um glossario novo\n$c: um: 1 entrada\n$c: gloss2: 1 entrada salva
-lista-falha-antes-de-boa|utf16le um|2|$c: utf16le: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u\n$c: um: 1 entrada
+lista-falha-antes-de-boa|utf16le um|2|$c: utf16le: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8\n$c: um: 1 entrada
 EOF
 caso=s-colado
 [ "$(cat gloss)" = "gato felino" ] && [ "$(cat gloss2)" = "gato felino" ] || falha "not saved where -s said"
