@@ -36,8 +36,10 @@ Runs alternate, the program that goes first changing each round; each
 figure is the median of R rounds.  A program past --limite seconds (the
 build before, on a list in key order, walks a chain for every lookup) is
 stopped, shown as "> S", and not run again at that size.  Peak resident
-memory comes from GNU time.  The tables go to standard output and ARQUIVO
-(bench/results/carga.md).
+memory comes from GNU time.  Then the dialogue at a UTF-8 terminal
+(terminal_utf8): 10^6 commands piped through the loader under C.UTF-8
+against the same under C, best of R.  The tables go to standard output and
+ARQUIVO (bench/results/carga.md).
 """
 
 import argparse
@@ -56,17 +58,17 @@ import gera  # noqa: E402
 SEMENTE = 14
 
 
-def mede(argv, entrada, limite):
+def mede(argv, entrada, limite, ambiente=None):
     """Runs argv once with entrada as standard input and its output thrown
     away, started with posix_spawn so that nothing of this interpreter is
-    copied for it; returns (wall seconds, user+system seconds), or None if it
-    ran past limite."""
+    copied for it, in ambiente or this environment; returns (wall seconds,
+    user+system seconds), or None if it ran past limite."""
     fd = os.open(entrada, os.O_RDONLY)
     nada = os.open(os.devnull, os.O_WRONLY)
     acoes = [(os.POSIX_SPAWN_DUP2, fd, 0), (os.POSIX_SPAWN_DUP2, nada, 1),
              (os.POSIX_SPAWN_DUP2, nada, 2)]
     t0 = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=acoes)
+    pid = os.posix_spawn(argv[0], argv, ambiente or os.environ, file_actions=acoes)
     os.close(fd)
     os.close(nada)
     while True:
@@ -200,6 +202,59 @@ def pares_familias(n):
         if campos[0] == "1":
             pares.append((campos[2].encode("latin-1"), campos[1].encode("latin-1")))
     return pares
+
+
+def terminal_utf8(carrega, repeticoes, pasta, limite, n=1000000):
+    """The dialogue through the loader at a UTF-8 terminal, converted both
+    ways, against the same dialogue at an ISO-8859-1 one: n commands
+    (insertions, lookups and replacements of accented words, a tenth of
+    them new keys) piped in, on an empty dictionary, the output thrown away.
+    Returns the section of the results that says so."""
+    rng = random.Random(SEMENTE)
+    chaves = ["cora\u00e7\u00e3o%d" % i for i in range(n // 10)]
+    comandos = []
+    for i in range(n):
+        k = rng.choice(chaves)
+        if i % 5 < 2:
+            comandos.append("1 m\u00fasculo%d %s" % (i, k))
+        elif i % 5 < 4:
+            comandos.append("3 %s" % k)
+        else:
+            comandos.append("4 %s p\u00e3o" % k)
+    texto = "\n".join(comandos) + "\n0\n"
+    casos = []
+    for nome, codificacao, local in (("ISO-8859-1", "latin-1", "C"), ("UTF-8", "utf-8", "C.UTF-8")):
+        script = os.path.join(pasta, "script-" + codificacao)
+        with open(script, "wb") as f:
+            f.write(texto.encode(codificacao))
+        casos.append((nome, script, dict(os.environ, LC_ALL=local)))
+    tempos = {nome: [] for nome, _, _ in casos}
+    for _ in range(repeticoes):
+        for nome, script, ambiente in casos:
+            t = mede([carrega], script, limite, ambiente)
+            if t is None:
+                sys.exit("%s ran past %d s on the %s dialogue" % (carrega, limite, nome))
+            tempos[nome].append(t)
+    melhor = {nome: [min(x[k] for x in t) for k in (0, 1)] for nome, t in tempos.items()}
+    latin1, utf8 = melhor["ISO-8859-1"], melhor["UTF-8"]
+    linhas = [
+        "| terminal | commands | wall s | CPU s |",
+        "|---|---|---|---|",
+        "| ISO-8859-1 | %d | %.3f | %.3f |" % (n, latin1[0], latin1[1]),
+        "| UTF-8 | %d | %.3f | %.3f |" % (n, utf8[0], utf8[1]),
+    ]
+    print("\n".join(linhas), flush=True)
+    print("UTF-8 over ISO-8859-1, wall: %.2f (at most 1.2 wanted)" % (utf8[0] / latin1[0]), flush=True)
+    return (
+        "\n## The dialogue through the loader at a UTF-8 terminal\n\n"
+        "A piped dialogue of %d commands (insertions, lookups and replacements\n"
+        "of accented words) through `dicionario-carrega` with no list, under\n"
+        "`LC_ALL=C.UTF-8` (its input converted from UTF-8, its output to UTF-8)\n"
+        "against the same dialogue in ISO-8859-1 under `LC_ALL=C`; best of %d\n"
+        "alternating runs.  UTF-8 over ISO-8859-1, wall time: %.2f.\n\n"
+        % (n, repeticoes, utf8[0] / latin1[0])
+        + "\n".join(linhas) + "\n"
+    )
 
 
 def main():
@@ -342,6 +397,8 @@ def main():
             "## Loads (nothing typed after)\n\n" % (a.rodadas, a.antes_rev, lim, lim))
         f.write("\n".join(cargas) + "\n\n## N random lookups after the load, then 0\n\n")
         f.write("\n".join(buscas_t) + "\n\n" + "\n".join(notas) + "\n")
+        with tempfile.TemporaryDirectory() as pasta:
+            f.write(terminal_utf8(carrega, a.rodadas, pasta, lim))
 
 
 if __name__ == "__main__":

@@ -284,9 +284,7 @@ struct leitura {
     bool anota;
     tipo_mapa* mapa;
     relato_lista& r;
-    std::uint64_t nao_utf8 = 0;  // lines refused as such, under -u
-    bool lista_utf8 = true;      // every line so far is UTF-8
-    std::uint64_t letras = 0;    // characters of more than one byte
+    bool utf8;  // the list is UTF-8: its words are converted
     std::string convertida[2];
     std::string motivo;
     std::uint64_t ultima_perdida = 0;  // a line changed and then refused is one
@@ -361,14 +359,17 @@ std::string citacao(std::string_view bruta, bool cortada)
 
 void recusa(leitura& lr, std::uint64_t numero, std::string_view bruta, bool cortada)
 {
-    if (lr.r.ignoradas < MOSTRADAS)
-        msg::linha_ignorada(lr.nome, numero, lr.motivo, citacao(bruta, cortada), cortada);
+    if (lr.r.ignoradas < MOSTRADAS) {
+        std::string vista;
+        para_o_terminal(*lr.conv, citacao(bruta, cortada), lr.utf8, vista);
+        msg::linha_ignorada(lr.nome, numero, lr.motivo, vista, cortada);
+    }
     ++lr.r.ignoradas;
     perde(lr, numero);
 }
 
 // Takes the element of a good line; the first of a repeated key stays, and
-// the report says what it holds, in the list's encoding.
+// the report says what it holds, in the terminal's encoding.
 void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_view bruta,
             bool cortada)
 {
@@ -380,7 +381,7 @@ void insere(leitura& lr, const tipo_elem& e, std::uint64_t numero, std::string_v
     if (lr.r.ignoradas < MOSTRADAS) {
         const char* informacao_antes = antes + std::strlen(antes) + 1;
         std::string informacao;
-        if (lr.conv)
+        if (codificacao_do_terminal == codificacao::utf8)
             latin1_para_utf8(informacao_antes, informacao);
         else
             informacao = informacao_antes;
@@ -427,7 +428,7 @@ bool volta_igual(std::string_view latin1, std::string_view original)
     return j == original.size();
 }
 
-// Gives each word as stored: converted under -u when it holds a byte of
+// Gives each word as stored: converted from UTF-8 when it holds a byte of
 // 0x80 or more; returns false with the reason set if it cannot be.  mudou
 // tells whether the conversion lost anything of the words.
 bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2], bool& mudou)
@@ -436,7 +437,7 @@ bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2],
     for (int i = 0; i < 2; ++i) {
         const palavra_lida& w = l.w[i];
         final[i] = w.bytes;
-        if (!lr.conv || !w.alta || w.tamanho > GUARDADA)
+        if (!lr.utf8 || !w.alta || w.tamanho > GUARDADA)
             continue;
         if (!converte(*lr.conv, w.bytes, lr.convertida[i])) {
             lr.motivo = msg::nao_converte();
@@ -457,19 +458,44 @@ bool prepara_palavras(leitura& lr, const linha& l, std::string_view (&final)[2],
     return true;
 }
 
+// Appends the UTF-8 text to destino in the terminal's encoding, a character
+// that ISO-8859-1 lacks shown there as ?: the line as the list has it, not
+// as the conversion would spell it.
+void original_no_terminal(std::string_view texto, std::string& destino)
+{
+    if (codificacao_do_terminal == codificacao::utf8) {
+        destino += texto;
+        return;
+    }
+    const char* p = texto.data();
+    const char* fim = p + texto.size();
+    while (p < fim) {
+        std::size_t n = caractere_utf8(p, fim);
+        auto b0 = static_cast<unsigned char>(p[0]);
+        if (n == 2 && (b0 == 0xC2 || b0 == 0xC3))
+            destino += static_cast<char>(((b0 & 0x03) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F));
+        else
+            destino += n > 0 ? '?' : *p;
+        p += n > 0 ? n : 1;
+    }
+}
+
 // Reports a line that the conversion changed, as it was and as it is
 // stored; a save over the list would not give it back.
 void relata_mudada(leitura& lr, const linha& l, const std::string_view (&final)[2])
 {
     if (lr.r.mudadas < MOSTRADAS) {
-        std::string original = citacao(l.citacao, l.cortada);
+        std::string original;
+        original_no_terminal(citacao(l.citacao, l.cortada), original);
         if (l.cortada)
             original += "...";
         lr.de_volta.clear();
         latin1_para_utf8(final[0], lr.de_volta);
         lr.de_volta += ' ';
         latin1_para_utf8(final[1], lr.de_volta);
-        msg::mudada(lr.nome, l.numero, original, citacao(lr.de_volta, false));
+        std::string convertida;
+        para_o_terminal(*lr.conv, citacao(lr.de_volta, false), true, convertida);
+        msg::mudada(lr.nome, l.numero, original, convertida);
     }
     ++lr.r.mudadas;
     perde(lr, l.numero);
@@ -490,9 +516,6 @@ std::uint64_t tamanho(const palavra_lida& w, std::string_view final)
 
 void fecha_linha(leitura& lr, linha& l)
 {
-    if (!valido(l.u))
-        lr.lista_utf8 = false;
-    lr.letras += l.u.letras;
     if (!l.comecou)
         return;
     if (comentario(l)) {
@@ -504,8 +527,7 @@ void fecha_linha(leitura& lr, linha& l)
         recusa_forma(lr, l);
         return;
     }
-    if (lr.conv && !valido(l.u)) {
-        ++lr.nao_utf8;
+    if (lr.utf8 && !valido(l.u)) {
         lr.motivo = msg::nao_utf8();
         recusa_forma(lr, l);
         return;
@@ -581,34 +603,16 @@ bool linha_simples(leitura& lr, const linha& l, const char* p, const char* fim)
     return true;
 }
 
-// Reads into buf until it holds at least minimo bytes or the list ends;
-// returns how many it holds.  A read that fails sets erro, and what came
-// before it is still given.
-std::size_t le(int fd, char* buf, std::size_t tamanho, std::size_t minimo, int& erro)
-{
-    std::size_t n = 0;
-    while (n < minimo) {
-        ssize_t r = ::read(fd, buf + n, tamanho - n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            erro = errno;
-            break;
-        }
-        if (r == 0)
-            break;
-        n += static_cast<std::size_t>(r);
-    }
-    return n;
-}
-
 }  // namespace
 
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r)
 {
     static char buf[1 << 16];
-    leitura lr{nome, conv, anota_perdidas, mapa, r, 0, true, 0, {}, {}, 0, {}};
+    // Its lines are given out once the encoding is known for them.
+    static leitor_de_lista f;
+    abre_leitor(f, fd);
+    leitura lr{nome, conv, anota_perdidas, mapa, r, false, {}, {}, 0, {}};
     static linha l;
     l = linha{};
     struct stat st;
@@ -619,15 +623,19 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     // The start tells the encoding, and whether this is text at all: a pipe
     // gives it in pieces, which are waited for up to the first line feed and
     // the byte after it (half of UTF-16's), at least four bytes, or, with no
-    // line feed, the whole of what is examined.
+    // line feed, the whole of what is examined.  A read that fails gives
+    // what came before it first.
     static_assert(sizeof buf >= TAMANHO_EXAME);
     int erro = 0;
     std::size_t n = 0;
-    for (std::size_t visto = 0; n < TAMANHO_EXAME && erro == 0;) {
-        std::size_t lido = le(fd, buf + n, sizeof buf - n, 1, erro);
-        n += lido;
-        if (lido == 0 ||
-            (n >= 4 && visto + 1 < n && std::memchr(buf + visto, '\n', n - 1 - visto) != nullptr))
+    for (std::size_t visto = 0; n < TAMANHO_EXAME;) {
+        ssize_t lido = le_lista(f, buf + n, sizeof buf - n, 1);
+        if (lido < 0)
+            erro = errno;
+        if (lido <= 0)
+            break;
+        n += static_cast<std::size_t>(lido);
+        if (n >= 4 && visto + 1 < n && std::memchr(buf + visto, '\n', n - 1 - visto) != nullptr)
             break;
         visto = n >= 4 ? n - 1 : 0;
     }
@@ -650,6 +658,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         }
     }
     while (n > 0) {
+        lr.utf8 = codificacao_lida(f) == codificacao::utf8;
         lidos += n;
         const char* p = buf + pula;
         const char* fim = buf + n;
@@ -669,20 +678,24 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
         progresso(nome, l.numero - 1, lidos, total);
         if (erro != 0)
             break;
-        n = le(fd, buf, sizeof buf, 1, erro);
+        ssize_t lido = le_lista(f, buf, sizeof buf, 1);
+        if (lido < 0)
+            erro = errno;
+        n = lido > 0 ? static_cast<std::size_t>(lido) : 0;
     }
     if (erro != 0) {
         msg::erro_de_leitura(nome, l.numero, erro);
         r.falhou = true;
     } else if (!l.vazia) {
+        lr.utf8 = codificacao_lida(f) == codificacao::utf8;
         fecha_linha(lr, l);  // the last line, without its line feed
     }
 
-    if (lr.nao_utf8 > 0)
-        msg::dica_sem_u(nome, lr.nao_utf8);
-    else if (!conv && lr.lista_utf8 && lr.letras > 0)
-        msg::dica_com_u(nome);
-    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS), r.mudadas,
+    r.codificacao_lida = codificacao_lida(f);
+    bool outra =
+        r.codificacao_lida != codificacao::ascii && r.codificacao_lida != codificacao_do_terminal;
+    msg::resumo(nome, r.entradas, r.ignoradas, std::min(r.ignoradas, MOSTRADAS),
+                outra ? nome_da_codificacao(r.codificacao_lida) : "", r.mudadas,
                 std::min(r.mudadas, MOSTRADAS));
     if (!r.falhou && r.entradas == 0 && r.mal_formadas > 0) {
         msg::nada_carregado(nome);

@@ -2,13 +2,13 @@
 // and balanced, once the last is read.
 //
 // A good line is two words, "chave informacao", of at most 29 bytes each
-// (after conversion under -u), between blanks: space, \t, \v, \f, \r or NUL,
+// (after conversion from UTF-8), between blanks: space, \t, \v, \f, \r or NUL,
 // as the program reads them.  Blank lines and comments are skipped: a comment
 // is a line whose first visible byte is # followed by a space or by nothing
 // but blanks, which no entry is written as (see separador).  Every other line
 // is refused with a report on standard error, as is a line whose key came
 // before: the first stays, and as is a line with a word that the conversion
-// under -u leaves empty.
+// from UTF-8 leaves empty.
 // How the loader works, and why: doc/carrega.md.
 #pragma once
 
@@ -26,7 +26,7 @@ struct relato_lista {
     // Of those, the ones refused for their form or their encoding rather
     // than for a key already in the map.
     std::uint64_t mal_formadas = 0;
-    // Lines stored changed by the conversion under -u: it cannot give them
+    // Lines stored changed by the conversion from UTF-8: it cannot give them
     // back as they were.
     std::uint64_t mudadas = 0;
     // When asked for: the first numbers of the lines that a save over the
@@ -38,16 +38,20 @@ struct relato_lista {
     // could not be read to its end, or had lines refused for their form and
     // none stored.
     bool falhou = false;
+    // What the list is written in, as read from its lines.
+    codificacao codificacao_lida = codificacao::ascii;
 };
 
 // Reads the list from fd to its end, taking each good line on its way to
 // the map as it comes and reporting on standard error each refused line
-// (past a few dozen, only their count), any hint on its encoding and a
-// summary; a key taken before, from this list or an earlier one of the run,
-// is a repeat.  The map must be empty before the first list of the run, and
-// is whole only after conclui_carga.  conv is the conversion from UTF-8
-// under -u, or null; anota_perdidas asks for the lines a save over the list
-// would lose.  Memory that runs out is the new-handler's.
+// (past a few dozen, only their count) and a summary, which names the list's
+// encoding if it is not the terminal's; a key taken before, from this list
+// or an earlier one of the run, is a repeat.  The map must be empty before
+// the first list of the run, and is whole only after conclui_carga.  The
+// encoding is read from the list as it is read (see leitor_de_lista): a
+// UTF-8 list is converted by conv, never null, word by word.  The reports
+// are in the terminal's encoding.  anota_perdidas asks for the lines a save
+// over the list would lose.  Memory that runs out is the new-handler's.
 void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdidas, tipo_mapa* mapa,
                    relato_lista& r);
 

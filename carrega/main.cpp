@@ -7,10 +7,13 @@
 #include "carrega/codificacao.hpp"
 #include "carrega/confere.hpp"
 #include "carrega/listas.hpp"
+#include "carrega/memoria.hpp"
 #include "carrega/mensagens.hpp"
 #include "carrega/opcoes.hpp"
 #include "carrega/salva.hpp"
 #include "carrega/sinais.hpp"
+#include "carrega/terminal.hpp"
+#include "carrega/trava.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -20,6 +23,7 @@ namespace {
 void sem_memoria_na_carga()
 {
     apaga_progresso();
+    solta_trava();
     sem_memoria();
 }
 
@@ -34,7 +38,9 @@ void ocupa_descritores()
 }
 
 // Loads every list in order; returns false if the dialogue must not start.
-bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* mapa)
+// do_alvo is given the encoding of the list that the save would replace.
+bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* mapa,
+                    codificacao& do_alvo)
 {
     bool boa = true;
     inicia_progresso();
@@ -57,6 +63,8 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
         relato_lista r;
         carrega_lista(lista, fd, conv, sobre_ela, mapa, r);
         ::close(fd);
+        if (sobre_ela)
+            do_alvo = r.codificacao_lida;
         boa = boa && !r.falhou;
         if (sobre_ela && r.total_perdidas > 0 && !o.descarta) {
             msg::perderia(a->nome, r.perdidas, r.total_perdidas, r.mudadas > 0);
@@ -69,24 +77,54 @@ bool carrega_listas(const opcoes& o, const alvo* a, conversor* conv, tipo_mapa* 
     return boa;
 }
 
-// The dialogue over the loaded map, then the save it asks for; returns the
-// exit status.
-int dialogo_e_salva(const opcoes& o, const alvo* a, tipo_mapa* mapa)
+// What the dialogue works on, for the recovery when memory runs out.
+struct sessao_salva {
+    const alvo* a;
+    tipo_mapa* mapa;
+    bool utf8;
+} em_curso;
+
+void recupera_sem_memoria()
+{
+    segura_sinais();
+    recupera(*em_curso.a, em_curso.mapa, em_curso.utf8, causa::memoria, 0);
+    solta_trava();
+}
+
+// The dialogue over the loaded map, in the terminal's encoding, then the
+// save it asks for, in salva_em; returns the exit status.  With -s, a
+// signal, an error or memory running out during the dialogue sends the map
+// to the recovery file, and then ends the loader as it would have ended
+// without -s.
+int dialogo_e_salva(const alvo* a, tipo_mapa* mapa, conversor& c, codificacao salva_em)
 {
     static saida out;
     static entrada in;
+    static conversao_do_terminal t;
     abre_saida(out, STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
     abre_entrada(in, STDIN_FILENO, isatty(STDIN_FILENO) == 1, &out);
-    devolve_sinais();
+    if (codificacao_do_terminal == codificacao::utf8)
+        converte_dialogo(t, c, in, out);
+    if (!a) {
+        devolve_sinais();
+        return dialogo_sobre(in, out, mapa);
+    }
+    bool utf8 = salva_em == codificacao::utf8;
+    em_curso = {a, mapa, utf8};
+    guarda_reserva(recupera_sem_memoria);
+    anota_sinais();
     int status = dialogo_sobre(in, out, mapa);
-    if (!a)
-        return status;
-    if (status != 0) {
-        msg::nada_salvo(a->nome);
+    // From here on, signals wait until the map has been written somewhere.
+    int sinal = fim_da_anotacao();
+    larga_reserva();
+    if (sinal != 0 || status != 0) {
+        recupera(*a, mapa, utf8, sinal != 0 ? causa::sinal : causa::erro, sinal);
+        if (sinal != 0)
+            morre_por(sinal);
         return status;
     }
-    amortece_sinais();
-    return salva(*a, mapa, o.utf8) ? 0 : 1;
+    protege_gravacao();
+    return salva(*a, mapa, utf8) ? 0 : 1;
 }
 
 }  // namespace
@@ -95,12 +133,18 @@ int main(int argc, char** argv)
 {
     std::set_new_handler(sem_memoria_na_carga);
     ocupa_descritores();
+    const char* codeset = "";
+    codificacao_do_terminal = codificacao_do_locale(codeset);
     opcoes o;
-    switch (le_opcoes(argc, argv, o)) {
+    pedido p = le_opcoes(argc, argv, o);
+    if (o.terminal)
+        codificacao_do_terminal = o.terminal == 'u' ? codificacao::utf8 : codificacao::latin1;
+    switch (p) {
     case pedido::erro:
         return 2;
     case pedido::ajuda:
-        return msg::ajuda() ? 0 : 1;
+        return msg::ajuda(codificacao_do_terminal == codificacao::utf8, o.terminal, codeset) ? 0
+                                                                                             : 1;
     case pedido::carga:
         break;
     }
@@ -108,15 +152,15 @@ int main(int argc, char** argv)
     if (o.salva) {
         if (!prepara_alvo(o.salva, a))
             return 2;
+        // Loaded first, and once; with no list, the file is the list, or a
+        // new one.
         glossario_primeiro(o, a);
-    } else if (o.listas.empty()) {
-        msg::uso();
-        return 2;
     }
     if (!confere_listas(o))
         return 2;
+    // Any list may be UTF-8, and so may the terminal.
     conversor c;
-    if (o.utf8 && !abre_conversor(c)) {
+    if (!abre_conversor(c)) {
         msg::sem_conversor(errno);
         return 2;
     }
@@ -124,10 +168,16 @@ int main(int argc, char** argv)
     amortece_sinais();
     tipo_mapa* mapa = DefinirMapa();
     const alvo* salvo = o.salva ? &a : nullptr;
-    int status =
-        carrega_listas(o, salvo, o.utf8 ? &c : nullptr, mapa) ? dialogo_e_salva(o, salvo, mapa) : 2;
+    // A new glossary, or one over a list of ASCII only, is written in the
+    // terminal's encoding; one over a list keeps the list's.
+    codificacao salva_em = codificacao::ascii;
+    int status = 2;
+    if (carrega_listas(o, salvo, &c, mapa, salva_em)) {
+        if (salva_em == codificacao::ascii)
+            salva_em = codificacao_do_terminal;
+        status = dialogo_e_salva(salvo, mapa, c, salva_em);
+    }
     DestruirMapa(mapa);
-    if (o.utf8)
-        fecha_conversor(c);
+    fecha_conversor(c);
     return status;
 }

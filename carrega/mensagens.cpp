@@ -1,6 +1,7 @@
 #include "carrega/mensagens.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,18 +14,26 @@ namespace {
 
 constexpr std::string_view NOME = "dicionario-carrega";
 constexpr std::string_view USO =
-    "uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...\n";
+    "uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]\n";
 constexpr std::string_view AJUDA =
     "Carrega no dicionario as linhas \"chave informacao\" de cada LISTA e abre o\n"
-    "menu do programa sobre elas, lendo a entrada padrao.\n"
-    "  -u, --utf8           as listas estao em UTF-8 (sem -u, em ISO-8859-1)\n"
+    "menu do programa sobre elas, lendo a entrada padrao; sem LISTA, sobre um\n"
+    "dicionario vazio.  Cada LISTA pode estar em UTF-8 ou em ISO-8859-1.\n"
+    "  -u, --utf8           o terminal fala UTF-8: o que se digita, o que se ve,\n"
+    "                       os avisos e um ARQUIVO novo\n"
+    "  -l, --latin1         o terminal fala ISO-8859-1, um byte por letra\n"
     "  -s, --salva ARQUIVO  carrega ARQUIVO primeiro, se existir, e as listas\n"
     "                       depois; ao sair (opcao 0 ou fim da entrada), grava\n"
-    "                       as entradas em ARQUIVO\n"
-    "      --descarta       deixa -s gravar sobre ARQUIVO mesmo perdendo linhas\n"
-    "                       dele: comentarios, ignoradas ou mudadas por -u\n"
+    "                       as entradas em ARQUIVO, que sem LISTA e tambem a\n"
+    "                       lista; ARQUIVO fica travado durante a sessao, e um\n"
+    "                       dialogo interrompido (sinal, erro, memoria) deixa o\n"
+    "                       mapa em ARQUIVO.recuperado\n"
+    "      --descarta       deixa -s gravar sobre uma lista com linhas de\n"
+    "                       comentario, ignoradas ou mudadas pela conversao,\n"
+    "                       que se perdem\n"
     "  -h, --help           mostra esta ajuda\n"
-    "Veja: man dicionario-carrega\n";
+    "LISTA nao pode ser -: a entrada padrao e a do dialogo.\n"
+    "Sem -u nem -l, vale o locale (LC_ALL, LC_CTYPE, LANG).\n";
 
 // Writes all of it, as far as the descriptor lets; nothing is left to report
 // a failure to.
@@ -118,10 +127,20 @@ void uso()
     escreve_tudo(STDERR_FILENO, USO);
 }
 
-bool ajuda()
+bool ajuda(bool utf8, char opcao, const char* codeset)
 {
     std::string texto(USO);
     texto += AJUDA;
+    texto += "Agora o terminal fala ";
+    texto += utf8 ? "UTF-8" : "ISO-8859-1";
+    if (opcao) {
+        texto += ", por -";
+        texto += opcao;
+    } else {
+        texto += ", pois o locale diz ";
+        texto += codeset;
+    }
+    texto += ".\nVeja: man dicionario-carrega\n";
     return escreve_tudo(STDOUT_FILENO, texto);
 }
 
@@ -138,6 +157,18 @@ void falta_arquivo(std::string_view opcao)
 void salva_repetida()
 {
     avisa("-s dada mais de uma vez");
+}
+
+void traco(bool como_alvo)
+{
+    if (como_alvo)
+        avisa(
+            "-s -: a saida padrao e a do dialogo; -s pede o nome de um arquivo (./- para um"
+            " arquivo chamado -)");
+    else
+        avisa(
+            "-: a entrada padrao e a do dialogo e nao pode ser uma lista; para a saida de um"
+            " comando, use <(comando), e ./- para um arquivo chamado -");
 }
 
 void lista_ausente(std::string_view lista)
@@ -164,7 +195,7 @@ void lista_utf16(std::string_view lista)
 {
     avisa(lista,
           ": e texto UTF-16, que nao e lido; converta-a com"
-          " iconv -f UTF-16 -t UTF-8 e carregue-a com -u");
+          " iconv -f UTF-16 -t UTF-8");
 }
 
 void lista_nao_texto(std::string_view lista)
@@ -192,7 +223,7 @@ void pasta_ausente(std::string_view lista, std::string_view pasta)
 
 void sem_conversor(int erro)
 {
-    avisa("-u: sem conversao de UTF-8 para ISO-8859-1: ", motivo(erro));
+    avisa("sem conversao de UTF-8 para ISO-8859-1: ", motivo(erro));
 }
 
 std::string palavras(std::uint64_t n)
@@ -246,23 +277,16 @@ void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_vie
           cortada ? "..." : "");
 }
 
-void dica_sem_u(std::string_view lista, std::uint64_t linhas)
-{
-    avisa(lista, ": ", conta(linhas, "linha nao e", "linhas nao sao"),
-          " UTF-8: se a lista estiver em ISO-8859-1, carregue-a sem -u");
-}
-
-void dica_com_u(std::string_view lista)
-{
-    avisa(lista,
-          ": parece texto UTF-8, com letras acentuadas de dois bytes cada;"
-          " para uma letra por byte, carregue-a com -u");
-}
-
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas, std::uint64_t mudadas, std::uint64_t mudadas_mostradas)
+            std::uint64_t mostradas, std::string_view codificacao, std::uint64_t mudadas,
+            std::uint64_t mudadas_mostradas)
 {
     std::string texto = conta(entradas, "entrada", "entradas");
+    if (!codificacao.empty()) {
+        texto += " (";
+        texto += codificacao;
+        texto += ')';
+    }
     if (ignoradas > 0)
         texto += ", " + conta(ignoradas, "linha ignorada", "linhas ignoradas");
     if (mostradas < ignoradas)
@@ -318,14 +342,133 @@ void nao_salvo(std::string_view arquivo, int erro, bool existia)
           existia ? "; o arquivo fica como estava" : "");
 }
 
-void nada_salvo(std::string_view arquivo)
-{
-    avisa(arquivo, ": nada salvo, pois o dialogo terminou com erro");
-}
-
 void salvo(std::string_view arquivo, std::uint64_t entradas)
 {
     avisa(arquivo, ": ", conta(entradas, "entrada salva", "entradas salvas"));
+}
+
+void alvo_descritor(std::string_view arquivo, std::string_view link)
+{
+    avisa(arquivo, ": leva a um descritor aberto (passa por ", link,
+          ", em /proc); -s pede o nome de um arquivo");
+}
+
+void link_alheio(std::string_view arquivo, std::string_view link)
+{
+    avisa(arquivo, ": o link simbolico ", link,
+          " e de outro usuario, numa pasta com sticky bit aberta a todos, e nao e seguido");
+}
+
+void alvo_e_fluxo(std::string_view arquivo, int fd)
+{
+    constexpr std::string_view FLUXOS[] = {"a entrada padrao", "a saida padrao", "a saida de erro"};
+    avisa(arquivo, ": e ", FLUXOS[fd], " deste processo; -s nao grava sobre ela");
+}
+
+void alvo_alheio(std::string_view arquivo, bool pasta_com_sticky)
+{
+    avisa(arquivo, pasta_com_sticky
+                       ? ": e de outro usuario, numa pasta com sticky bit: so o dono pode troca-lo"
+                       : ": e de outro usuario: salvar o trocaria por um arquivo seu");
+}
+
+void alvo_so_leitura(std::string_view arquivo, int erro)
+{
+    avisa(arquivo, ": nao pode ser escrito: ", motivo(erro));
+}
+
+void em_uso(std::string_view arquivo)
+{
+    avisa(arquivo, ": o glossario esta em uso por outra sessao; termine-a antes");
+}
+
+void glossario_novo(std::string_view arquivo)
+{
+    avisa(arquivo, ": nao existe; comeca um glossario novo");
+}
+
+void outros_nomes(std::string_view arquivo, std::uint64_t outros)
+{
+    avisa(arquivo, ": tem mais ", conta(outros, "nome (link fisico)", "nomes (links fisicos)"),
+          "; ao salvar, ", arquivo, " passa a ser um arquivo novo, e ",
+          outros == 1 ? "o outro nome fica" : "os outros nomes ficam", " com o conteudo de agora");
+}
+
+namespace {
+
+// A name as the shell reads it back: quoted when it holds anything but
+// letters, digits and . _ - / + , : @
+std::string para_o_shell(std::string_view nome)
+{
+    bool simples = !nome.empty();
+    for (char c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("._-/+,:@", c))
+            simples = false;
+    if (simples)
+        return std::string(nome);
+    std::string s = "'";
+    for (char c : nome)
+        s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return s + "'";
+}
+
+std::string retomada(std::string_view recuperacao, std::string_view caminho)
+{
+    return "para retoma-lo: mv " + para_o_shell(recuperacao) + " " + para_o_shell(caminho);
+}
+
+}  // namespace
+
+void ha_recuperacao(std::string_view arquivo, std::string_view recuperacao,
+                    std::string_view caminho, std::int64_t quando)
+{
+    auto t = static_cast<std::time_t>(quando);
+    std::tm local{};
+    char data[32] = "";
+    if (localtime_r(&t, &local))
+        std::strftime(data, sizeof data, "%Y-%m-%d %H:%M", &local);
+    avisa(arquivo, ": ha um mapa recuperado em ", recuperacao, ", de ", data, "; ",
+          retomada(recuperacao, caminho));
+}
+
+std::string por_sinal(int sinal)
+{
+    const char* nome = sigabbrev_np(sinal);
+    return std::string("o dialogo foi interrompido (SIG") + (nome ? nome : "?") + ")";
+}
+
+std::string por_erro()
+{
+    return "o dialogo terminou com erro";
+}
+
+std::string por_memoria()
+{
+    return "a memoria acabou";
+}
+
+std::string por_mudanca()
+{
+    return "mudou depois de carregado";
+}
+
+void recuperado(std::string_view arquivo, std::string_view porque, std::string_view recuperacao,
+                std::string_view caminho, bool mudado)
+{
+    avisa(arquivo, ": nao foi salvo, pois ", porque, "; o mapa ficou em ", recuperacao, "; ",
+          mudado ? "compare os dois antes de ficar com um" : retomada(recuperacao, caminho));
+}
+
+void so_recuperado(std::string_view arquivo, std::string_view recuperacao, std::string_view caminho)
+{
+    avisa(arquivo, ": o mapa ficou em ", recuperacao, "; ", retomada(recuperacao, caminho));
+}
+
+void sem_recuperacao(std::string_view arquivo, std::string_view porque,
+                     std::string_view recuperacao, int erro)
+{
+    avisa(arquivo, ": nao foi salvo, pois ", porque, ", e o mapa nao pode ser gravado em ",
+          recuperacao, ": ", motivo(erro));
 }
 
 }  // namespace msg

@@ -14,12 +14,16 @@ namespace msg {
 
 // The usage line on standard error.
 void uso();
-// The help on standard output; returns false if it could not be written.
-bool ajuda();
+// The help on standard output, with the terminal's encoding in effect
+// and why: opcao is 'u' or 'l' when one of them chose it, else 0 and codeset
+// is what the locale says; returns false if it could not be written.
+bool ajuda(bool utf8, char opcao, const char* codeset);
 
 void opcao_desconhecida(std::string_view opcao);
 void falta_arquivo(std::string_view opcao);
 void salva_repetida();
+// "-" named as a list, or as the file of -s.
+void traco(bool como_alvo);
 
 void lista_ausente(std::string_view lista);
 void lista_e_pasta(std::string_view lista);
@@ -51,17 +55,16 @@ void linha_ignorada(std::string_view lista, std::uint64_t linha, std::string_vie
                     std::string_view citacao, bool cortada);
 
 // "LISTA:LINHA: ..." for a line that the conversion to ISO-8859-1 changes,
-// both forms quoted in UTF-8.
+// both forms quoted in the terminal's encoding.
 void mudada(std::string_view lista, std::uint64_t linha, std::string_view original,
             std::string_view convertida);
 
-void dica_sem_u(std::string_view lista, std::uint64_t linhas);
-void dica_com_u(std::string_view lista);
 // The summary of a list; mostradas is how many of its ignored lines were
-// reported one by one, mudadas_mostradas how many of the lines the
-// conversion changed.
+// reported one by one, codificacao the name of the list's encoding when it
+// is not the terminal's, else empty, mudadas_mostradas how many of the lines
+// the conversion changed were.
 void resumo(std::string_view lista, std::uint64_t entradas, std::uint64_t ignoradas,
-            std::uint64_t mostradas, std::uint64_t mudadas = 0,
+            std::uint64_t mostradas, std::string_view codificacao = {}, std::uint64_t mudadas = 0,
             std::uint64_t mudadas_mostradas = 0);
 void nada_carregado(std::string_view lista);
 
@@ -73,8 +76,37 @@ void alvo_inacessivel(std::string_view arquivo, int erro);
 void perderia(std::string_view arquivo, const std::vector<std::uint64_t>& linhas,
               std::uint64_t total, bool mudadas = false);
 void nao_salvo(std::string_view arquivo, int erro, bool existia);
-void nada_salvo(std::string_view arquivo);
 void salvo(std::string_view arquivo, std::uint64_t entradas);
+
+// The target refused before the load: reached through a link of /proc or
+// through another user's link in a sticky folder; one of the standard
+// streams (fd 0, 1 or 2); another user's file; a file that cannot be written;
+// locked by another session.
+void alvo_descritor(std::string_view arquivo, std::string_view link);
+void link_alheio(std::string_view arquivo, std::string_view link);
+void alvo_e_fluxo(std::string_view arquivo, int fd);
+void alvo_alheio(std::string_view arquivo, bool pasta_com_sticky);
+void alvo_so_leitura(std::string_view arquivo, int erro);
+void em_uso(std::string_view arquivo);
+// What the start of a session with -s says of its file, without refusing it.
+void glossario_novo(std::string_view arquivo);
+void outros_nomes(std::string_view arquivo, std::uint64_t outros);
+void ha_recuperacao(std::string_view arquivo, std::string_view recuperacao,
+                    std::string_view caminho, std::int64_t quando);
+// Why the map went to the recovery file, for recuperado and sem_recuperacao.
+std::string por_sinal(int sinal);
+std::string por_erro();
+std::string por_memoria();
+std::string por_mudanca();
+// The map went to recuperacao instead of caminho, the file arquivo names;
+// mudado says that the file changed under the session.
+void recuperado(std::string_view arquivo, std::string_view porque, std::string_view recuperacao,
+                std::string_view caminho, bool mudado);
+void sem_recuperacao(std::string_view arquivo, std::string_view porque,
+                     std::string_view recuperacao, int erro);
+// After a failed save, the map went to recuperacao all the same.
+void so_recuperado(std::string_view arquivo, std::string_view recuperacao,
+                   std::string_view caminho);
 
 }  // namespace msg
 

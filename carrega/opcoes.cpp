@@ -29,6 +29,10 @@ bool arquivo(opcoes& o, const char* valor, int& i, int argc, char** argv, std::s
         msg::uso();
         return false;
     }
+    if (std::string_view(valor) == "-") {
+        msg::traco(true);
+        return false;
+    }
     o.salva = valor;
     return true;
 }
@@ -41,13 +45,20 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
     bool opcoes_acabaram = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        if (a == "-") {
+            // Standard input is the dialogue's: it cannot be read twice.
+            msg::traco(false);
+            return pedido::erro;
+        }
         if (opcoes_acabaram || a.size() < 2 || a[0] != '-') {
             o.listas.push_back(argv[i]);
         } else if (a == "--") {
             opcoes_acabaram = true;
         } else if (a[1] == '-') {
             if (a == "--utf8")
-                o.utf8 = true;
+                o.terminal = 'u';
+            else if (a == "--latin1")
+                o.terminal = 'l';
             else if (a == "--help")
                 ajuda = true;
             else if (a == "--descarta")
@@ -62,8 +73,8 @@ pedido le_opcoes(int argc, char** argv, opcoes& o)
         } else {
             // Short options, several in one word; s takes the rest of it.
             for (const char* c = argv[i] + 1; *c; ++c) {
-                if (*c == 'u') {
-                    o.utf8 = true;
+                if (*c == 'u' || *c == 'l') {
+                    o.terminal = *c;
                 } else if (*c == 'h') {
                     ajuda = true;
                 } else if (*c == 's') {

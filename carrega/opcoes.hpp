@@ -4,7 +4,9 @@
 #include <vector>
 
 struct opcoes {
-    bool utf8 = false;
+    // The terminal's encoding as the options force it: 'u' for UTF-8, 'l'
+    // for ISO-8859-1, the last one given winning; 0 leaves it to the locale.
+    char terminal = 0;
     bool descarta = false;
     const char* salva = nullptr;  // -s ARQUIVO, or null
     std::vector<const char*> listas;

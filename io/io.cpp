@@ -13,6 +13,8 @@ void abre_saida(saida& s, int fd, bool terminal)
     s.falhou = false;
     s.terminal = terminal;
     s.usado = 0;
+    s.converte = nullptr;
+    s.estado_da_conversao = nullptr;
 }
 
 void abre_saida(saida& s, std::string& destino)
@@ -29,6 +31,8 @@ void abre_entrada(entrada& e, int fd, bool terminal, saida* eco)
     e.erro = false;
     e.eco = eco;
     e.pos = e.fim = e.buf;
+    e.le = nullptr;
+    e.estado_da_leitura = nullptr;
 }
 
 void abre_entrada(entrada& e, const char* dados, std::size_t n, saida* eco)
@@ -60,7 +64,7 @@ static bool tenta_de_novo(int fd, short evento)
     return true;
 }
 
-static void escreve_tudo(saida& s, const char* p, std::size_t n)
+static void escreve_como_estao(saida& s, const char* p, std::size_t n)
 {
     if (s.falhou)
         return;
@@ -78,6 +82,22 @@ static void escreve_tudo(saida& s, const char* p, std::size_t n)
         }
         p += w;
         n -= static_cast<std::size_t>(w);
+    }
+}
+
+// Kept out of line, as the writes are, so that the buffer's own path stays
+// short enough to be inlined wherever the dialogue writes.
+[[gnu::noinline]] static void escreve_tudo(saida& s, const char* p, std::size_t n)
+{
+    if (!s.converte) {
+        escreve_como_estao(s, p, n);
+        return;
+    }
+    // Converted on the way out, as much at a time as the converter takes.
+    const char* fim = p + n;
+    while (p < fim && !s.falhou) {
+        std::string_view convertido = s.converte(s.estado_da_conversao, p, fim);
+        escreve_como_estao(s, convertido.data(), convertido.size());
     }
 }
 
@@ -122,7 +142,8 @@ static bool enche(entrada& e)
         return false;
     }
     for (;;) {
-        ssize_t r = ::read(e.fd, e.buf, sizeof e.buf);
+        ssize_t r = e.le ? e.le(e.estado_da_leitura, e.fd, e.buf, sizeof e.buf)
+                         : ::read(e.fd, e.buf, sizeof e.buf);
         if (r < 0 && tenta_de_novo(e.fd, POLLIN))
             continue;
         if (r <= 0) {

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 struct saida {
     int fd;                // where the bytes go; -1 for memoria
@@ -21,6 +23,12 @@ struct saida {
     bool terminal;         // a person reads it: the run ends on a fresh line
     std::size_t usado;
     char buf[1 << 16];
+    // When set, every byte goes out through it: it converts from p on, as
+    // much as its own room takes (one byte at least), advances p past what
+    // it took and returns the bytes to write, which it keeps until its next
+    // call.  abre_saida leaves it null: the bytes go out as they are.
+    std::string_view (*converte)(void* estado, const char*& p, const char* fim);
+    void* estado_da_conversao;
 };
 
 struct entrada {
@@ -32,6 +40,12 @@ struct entrada {
     const char* pos;  // unread bytes are [pos, fim)
     const char* fim;
     char buf[1 << 16];
+    // When set, takes the place of read(2) on fd, called as read would be
+    // (after eco is flushed, again after EINTR): it fills at most n bytes of
+    // destino and returns how many, 0 only at end of input, or -1 with errno
+    // set.  abre_entrada leaves it null: fd is read as it is.
+    ssize_t (*le)(void* estado, int fd, char* destino, std::size_t n);
+    void* estado_da_leitura;
 };
 
 // Sets up output into a file descriptor; terminal says that a person reads

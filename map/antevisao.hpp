@@ -1,8 +1,8 @@
 // When to walk the map ahead for the keys about to be used (doc/antevisao.md):
-// the schedule that the dialogue follows before each menu cycle and the
-// word-list loader before each line it stores.  The caller reads the keys
-// ahead, by its own rules, and hands them over; the schedule decides whether
-// a walk ahead is due, walks, and counts the steps until the next one.
+// the schedule that the dialogue follows before each menu cycle.  The caller
+// reads the keys ahead, by its own rules, and hands them over; the schedule
+// decides whether a walk ahead is due, walks, and counts the steps until the
+// next one.
 #pragma once
 
 #include <cstddef>

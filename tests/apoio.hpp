@@ -126,3 +126,16 @@ std::string na_saida_padrao(F&& f)
     std::fclose(arquivo);
     return escrito;
 }
+
+// A descriptor of a regular file holding bytes, at its start, from which
+// they are read back block by block; the caller closes it.
+inline int descritor(const std::string& bytes)
+{
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    int fd = dup(fileno(f));
+    std::fclose(f);
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "io/io.hpp"
+#include "tests/apoio.hpp"
 
 namespace {
 
@@ -19,18 +20,6 @@ constexpr std::size_t MAX = 29;
 // Large records, kept out of the stack.
 entrada in;
 saida out;
-
-// A descriptor from which the bytes are read back, block by block.
-int descritor(const std::string& bytes)
-{
-    std::FILE* f = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fflush(f);
-    int fd = dup(fileno(f));
-    std::fclose(f);
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
 
 std::string palavra(entrada& e)
 {

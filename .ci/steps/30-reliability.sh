@@ -8,7 +8,9 @@
 #     that goes away, and hostile inputs of hundreds of megabytes in bounded
 #     memory (tests/reliability/falhas.sh completo);
 #  3. a long run of ten million commands whose peak resident memory must not
-#     grow with the number of commands.
+#     grow with the number of commands;
+#  4. the loader's save, call by call under strace: the temporary file
+#     flushed before its rename, the folder flushed after it.
 # The terminal and pipe tests run in CTest (tests/reliability), in the main
 # test workflow and under the sanitizers.  Runnable alone from the repository
 # root; prints its figures and fails only on behaviour or memory, never on
@@ -17,12 +19,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/apt.sh
 
-instala valgrind time util-linux cmake ninja-build g++ mawk libgtest-dev libgmock-dev
+instala valgrind time util-linux cmake ninja-build g++ mawk libgtest-dev libgmock-dev strace
 
 build=build/reliability
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDICIONARIO_WERROR=ON -DBUILD_TESTING=ON
-cmake --build "$build" --target dicionario prefixos
+cmake --build "$build" --target dicionario prefixos dicionario-carrega
 prog=$build/dicionario
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -144,4 +146,24 @@ if [ "$dez" -gt $((um + um / 10 + 512)) ]; then
     exit 1
 fi
 echo "long run: peak resident memory steady ($um KiB after 1M commands, $dez KiB after 10M)"
+
+# --- 4. the loader's save, call by call -------------------------------------
+# A crash at any moment must leave the old file or the new one under the
+# name: the new one reaches the disk before the rename, the name after it.
+echo "== the loader's save under strace"
+printf 'b c\na b\n' >"$work/g"
+(cd "$work" && strace -qq -o chamadas -e trace=openat,fsync,rename "$OLDPWD/$build/dicionario-carrega" \
+    -s g g </dev/null >/dev/null 2>&1)
+if ! awk '
+    /^openat\(AT_FDCWD, "\.g\.[^"]*", .*O_CREAT/ { split($0, a, "= "); t = a[2] + 0; passo = 1; next }
+    passo == 1 && $0 ~ "^fsync\\(" t "\\) += 0" { passo = 2; next }
+    passo == 2 && /^rename\("\.g\.[^"]*", "g"\) += 0/ { passo = 3; next }
+    passo == 3 && /^openat\(AT_FDCWD, "\.", .*O_DIRECTORY/ { split($0, a, "= "); d = a[2] + 0; passo = 4; next }
+    passo == 4 && $0 ~ "^fsync\\(" d "\\) += 0" { passo = 5 }
+    END { exit passo == 5 ? 0 : 1 }' "$work/chamadas"; then
+    echo "the save does not flush the file, rename it, then flush its folder:"
+    cat "$work/chamadas"
+    exit 1
+fi
+echo "save: the file flushed, renamed, its folder flushed"
 echo "reliability: all checks passed"

@@ -88,7 +88,8 @@ tests/ecosystem/carrega.sh /usr/bin/dicionario-carrega "$programa"
 tests/ecosystem/salva.sh /usr/bin/dicionario-carrega "$programa"
 tests/ecosystem/listas_hostis.sh /usr/bin/dicionario-carrega "$programa"
 tests/ecosystem/ida_e_volta.sh /usr/bin/dicionario-carrega "$programa"
-/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista
+tests/ecosystem/codificacao.sh /usr/bin/dicionario-carrega "$programa"
+/usr/bin/python3 tests/ecosystem/terminal.py "$programa" lista progresso luit luit-lista utf8 latin1
 
 dpkg --purge dicionario
 trap - EXIT

@@ -107,42 +107,45 @@ caso citacao-longa "um $(printf 'x%.0s' {1..120})\ngato felino\n" 'gato felino' 
     "$c: lista:1: informacao com 120 bytes, mais de 29$i: um $(printf 'x%.0s' {1..97})...
 $c: lista: 1 entrada, 1 linha ignorada"
 
-# Encodings.  In ISO-8859-1 as it stands; with -u, converted from UTF-8, a
-# letter that ISO-8859-1 lacks transliterated, the report quoting UTF-8.
+# Encodings, read from each list, at an ISO-8859-1 terminal (the C locale):
+# ISO-8859-1 as it stands; UTF-8 converted, a letter that ISO-8859-1 lacks
+# transliterated, the summary naming the list's encoding and the reports
+# quoting in the terminal's.
 caso latin1 'p\343o trigo\n' "p$(printf '\343')o trigo" "$c: lista: 1 entrada"
 caso utf8 'p\303\243o trigo\npre\303\247o 5\342\202\254\np\303\243o broa\n' \
     "p$(printf '\343')o trigo
 pre$(printf '\347')o 5EUR" \
-    "$c: lista:2: a conversao para ISO-8859-1 muda a linha: preço 5€ fica preço 5EUR
-$c: lista:3: chave repetida, fica a primeira (trigo)$i: pão broa
-$c: lista: 2 entradas, 1 linha ignorada, 1 linha mudada pela conversao" -u
+    "$c: lista:2: a conversao para ISO-8859-1 muda a linha: pre$(printf '\347')o 5? fica pre$(printf '\347')o 5EUR
+$c: lista:3: chave repetida, fica a primeira (trigo)$i: p$(printf '\343')o broa
+$c: lista: 2 entradas (UTF-8), 1 linha ignorada, 1 linha mudada pela conversao"
+# At a UTF-8 terminal the changed line is quoted as the list has it.
+caso utf8-terminal-utf8 'pre\303\247o 5\342\202\254\n' "preço 5EUR" \
+    "$c: lista:1: a conversao para ISO-8859-1 muda a linha: preço 5€ fica preço 5EUR
+$c: lista: 1 entrada, 1 linha mudada pela conversao" -u
 caso utf8-29-letras "$(printf '\303\247%.0s' {1..29}) cheia\n$(printf '\303\247%.0s' {1..30}) demais\n" \
     "$(printf '\347%.0s' {1..29}) cheia" \
-    "$c: lista:2: chave com 30 bytes, mais de 29$i: $(printf 'ç%.0s' {1..30}) demais
-$c: lista: 1 entrada, 1 linha ignorada" --utf8
+    "$c: lista:2: chave com 30 bytes, mais de 29$i: $(printf '\347%.0s' {1..30}) demais
+$c: lista: 1 entrada (UTF-8), 1 linha ignorada"
 # The limit holds after the conversion: ten euro signs spell 30 letters.
 caso utf8-soletrada-longa "$(printf '\342\202\254%.0s' {1..10}) dez\n$(printf '\342\202\254%.0s' {1..9}) nove\n" \
     "$(printf 'EUR%.0s' {1..9}) nove" \
-    "$c: lista:1: chave com 30 bytes, mais de 29$i: €€€€€€€€€€ dez
-$c: lista:2: a conversao para ISO-8859-1 muda a linha: €€€€€€€€€ nove fica $(printf 'EUR%.0s' {1..9}) nove
-$c: lista: 1 entrada, 1 linha ignorada, 1 linha mudada pela conversao" -u
-# UTF-8 without -u: loaded as bytes, with one hint.
-caso utf8-sem-u 'p\303\243o trigo\nma\303\247\303\243 fruta\n' \
-    "p$(printf '\303\243')o trigo
-ma$(printf '\303\247\303\243') fruta" \
-    "$c: lista: parece texto UTF-8, com letras acentuadas de dois bytes cada; para uma letra por byte, carregue-a com -u
-$c: lista: 2 entradas"
-# ISO-8859-1 with -u: the lines that are not UTF-8 refused, then a hint.
-caso latin1-com-u 'gato felino\np\343o trigo\nma\347\343 fruta\n' 'gato felino' \
-    "$c: lista:2: nao e texto UTF-8$i: p$(printf '\343')o trigo
-$c: lista:3: nao e texto UTF-8$i: ma$(printf '\347\343') fruta
-$c: lista: 2 linhas nao sao UTF-8: se a lista estiver em ISO-8859-1, carregue-a sem -u
-$c: lista: 1 entrada, 2 linhas ignoradas" -u
-# A byte-order mark is no part of the first key, with -u or without.
-caso bom '\357\273\277gato felino\n' 'gato felino' "$c: lista: 1 entrada"
+    "$c: lista:1: chave com 30 bytes, mais de 29$i: $(printf 'EUR%.0s' {1..10}) dez
+$c: lista:2: a conversao para ISO-8859-1 muda a linha: $(printf '?%.0s' {1..9}) nove fica $(printf 'EUR%.0s' {1..9}) nove
+$c: lista: 1 entrada (UTF-8), 1 linha ignorada, 1 linha mudada pela conversao"
+caso utf8-de-dois-bytes 'p\303\243o trigo\nma\303\247\303\243 fruta\n' \
+    "p$(printf '\343')o trigo
+ma$(printf '\347\343') fruta" "$c: lista: 2 entradas (UTF-8)"
+# A UTF-8 list with a line that is not: that line refused, by its number.
+caso misturada 'gato felino\np\303\243o trigo\nma\347\343 fruta\n' \
+    "gato felino
+p$(printf '\343')o trigo" \
+    "$c: lista:3: nao e texto UTF-8$i: ma$(printf '\347\343') fruta
+$c: lista: 2 entradas (UTF-8), 1 linha ignorada"
+# A byte-order mark is no part of the first key; it says UTF-8.
+caso bom '\357\273\277gato felino\n' 'gato felino' "$c: lista: 1 entrada (UTF-8)"
 caso bom-u '\357\273\277gato felino\n' 'gato felino' "$c: lista: 1 entrada" -u
-# Options anywhere before --.
-caso opcao-depois 'p\303\243o trigo\n' "p$(printf '\343')o trigo" "$c: lista: 1 entrada" LISTA -u
+# Options anywhere before --: -u makes the terminal the list's encoding.
+caso opcao-depois '\357\273\277gato felino\n' 'gato felino' "$c: lista: 1 entrada" LISTA -u
 # Past a few dozen reports, the rest are counted.
 caso muitas "$(for n in {1..45}; do printf 'x%s\\n' $n; done)gato felino\n" 'gato felino' \
     "$(for n in {1..40}; do echo "$c: lista:$n: 1 palavra, $duas$i: x$n"; done)
@@ -199,15 +202,14 @@ ausente|um ausente|$c: ausente: nao existe
 pasta|pasta|$c: pasta: e uma pasta, nao uma lista
 ilegivel|laco um|$c: laco: nao pode ser lida: links simbolicos em laco
 nada-carrega|um nada-carrega|$c: nada-carrega: nenhuma linha pode ser carregada; o dicionario nao comeca
-utf16le|utf16le|$c: utf16le: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u
-utf16be|-u utf16be|$c: utf16be: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u
-utf16-sem-marca|utf16-sem-marca|$c: utf16-sem-marca: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u
-sem-listas||uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
-opcao-desconhecida|um -x|uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
-opcao-longa-desconhecida|--utf-8 um|uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
-s-sem-arquivo|um -s|uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
-salva-vazio|--salva= um|uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
-s-duas-vezes|-s um -s dois|uso: dicionario-carrega [-u] [-s ARQUIVO [--descarta]] [--] LISTA...
+utf16le|utf16le|$c: utf16le: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8
+utf16be|-u utf16be|$c: utf16be: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8
+utf16-sem-marca|utf16-sem-marca|$c: utf16-sem-marca: e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8
+opcao-desconhecida|um -x|uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]
+opcao-longa-desconhecida|--utf-8 um|uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]
+s-sem-arquivo|um -s|uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]
+salva-vazio|--salva= um|uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]
+s-duas-vezes|-s um -s dois|uso: dicionario-carrega [-u | -l] [-s ARQUIVO [--descarta]] [--] [LISTA...]
 depois-de-traco-traco|-- -u|$c: -u: nao existe
 EOF
 caso=ajuda

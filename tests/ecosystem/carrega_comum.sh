@@ -3,6 +3,9 @@
 # failures counted.
 # usage: . carrega_comum.sh LOADER PROGRAM
 set -u
+# The terminal's encoding follows the locale: ISO-8859-1 here, where the
+# dialogue's bytes are the program's own, unless a test asks for UTF-8.
+export LC_ALL=C
 carrega=$(realpath "$1")
 prog=$(realpath "$2")
 trabalho=$(mktemp -d)

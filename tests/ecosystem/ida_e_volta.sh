@@ -3,7 +3,8 @@
 # was: keys and information drawn from the whole byte range the dialogue
 # takes in a word (every byte but its blanks), keys that start with #, the
 # key # itself, typed into a new glossary, saved, loaded and saved again,
-# plain and under -u, where the saved file is UTF-8.
+# at an ISO-8859-1 terminal and at a UTF-8 one (-u), where the saved file
+# is UTF-8.
 # usage: ida_e_volta.sh LOADER PROGRAM
 . "$(dirname "$0")/carrega_comum.sh" "$1" "$2"
 
@@ -26,13 +27,18 @@ LC_ALL=C awk 'BEGIN {
     }
 }' >insercoes
 printf '5\n0\n' | cat insercoes - | "$prog" >programa
+# At a UTF-8 terminal the same entries are typed, and listed, in UTF-8.
+iconv -f ISO-8859-1 -t UTF-8 insercoes >insercoes--u
+iconv -f ISO-8859-1 -t UTF-8 programa >programa--u
+cp insercoes insercoes-plano
+cp programa programa-plano
 
 for modo in plano -u; do
     caso=ida-e-volta-$modo
     opcoes=()
     [ $modo = -u ] && opcoes=(-u)
     rm -f g
-    cat insercoes <(printf '0\n') | "$carrega" "${opcoes[@]}" -s g >/dev/null 2>erros
+    cat "insercoes-$modo" <(printf '0\n') | "$carrega" "${opcoes[@]}" -s g >/dev/null 2>erros
     status=$?
     [ "$status" = 0 ] || falha "the first save: exit status $status: $(tail -1 erros)"
     n=$(grep -c . <(grep -a 'entradas salvas$' erros))
@@ -44,7 +50,7 @@ for modo in plano -u; do
     [ "$status" = 0 ] || falha "the reload: exit status $status"
     confere_erros "$c: g: $total entradas
 $c: g: $total entradas salvas"
-    cmp -s <(listagem saida) <(listagem programa) ||
+    cmp -s <(listagem saida) <(listagem "programa-$modo") ||
         falha "the listing after the reload is not the program's after the same insertions"
     cmp -s g g.antes || falha "saved again unchanged, the glossary differs"
     if [ $modo = -u ]; then

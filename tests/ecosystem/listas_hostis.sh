@@ -10,7 +10,7 @@
 . "$(dirname "$0")/carrega_comum.sh" "$1" "$2"
 i='; linha ignorada'
 duas='esperadas 2 (chave informacao)'
-utf16="e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8 e carregue-a com -u"
+utf16="e texto UTF-16, que nao e lido; converta-a com iconv -f UTF-16 -t UTF-8"
 x97=$(printf 'x%.0s' {1..97})
 # pula TEXT: a part that cannot run here is skipped, which fails where every
 # tool must be there (DICIONARIO_EXIGE_FERRAMENTAS, as in CI).
@@ -110,21 +110,21 @@ utf16le-acento|utf16le-acento|2||$c: utf16le-acento: $utf16
 utf16be-acento|-u utf16be-acento|2||$c: utf16be-acento: $utf16
 utf16-4-bytes|utf16-4-bytes|2||$c: utf16-4-bytes: $utf16
 nulo-segundo|nulo-segundo|0|1 felino gato 1 canino cao|$c: nulo-segundo:1: 3 palavras, $duas$i: a?b c\n$c: nulo-segundo: 2 entradas, 1 linha ignorada
-so-marca|so-marca|0||$c: so-marca: 0 entradas
+so-marca|so-marca|0||$c: so-marca: 0 entradas (UTF-8)
 so-marca-u|-u so-marca|0||$c: so-marca: 0 entradas
 sem-pasta|um nenhuma/sub/lista|2||$c: nenhuma/sub/lista: pasta nenhuma nao existe
 sem-subpasta|pasta/nodir/lista|2||$c: pasta/nodir/lista: pasta pasta/nodir nao existe
 sem-lista|pasta/lista|2||$c: pasta/lista: nao existe
 so-repetidas|um repete|0|1 felino gato 1 canino cao|$c: um: 2 entradas\n$c: repete:1: chave repetida, fica a primeira (felino)$i: gato bichano\n$c: repete:2: chave repetida, fica a primeira (canino)$i: cao lobo\n$c: repete: 0 entradas, 2 linhas ignoradas
 comentarios|comentarios|0|1 cerquilha # 1 xis #x 1 duas ## 1 felino gato|$c: comentarios:8: 3 palavras, $duas$i: #\tum dois\n$c: comentarios: 4 entradas, 1 linha ignorada
-citacoes|citacoes|0|1 felino gato|$c: citacoes:1: informacao com 97 bytes, mais de 29$i: um $x97\n$c: citacoes:2: informacao com 97 bytes, mais de 29$i: um $x97\n$c: citacoes:3: informacao com 98 bytes, mais de 29$i: um $x97...\n$c: citacoes:4: informacao com 99 bytes, mais de 29$i: u $x97...\n$c: citacoes: parece texto UTF-8, com letras acentuadas de dois bytes cada; para uma letra por byte, carregue-a com -u\n$c: citacoes: 1 entrada, 4 linhas ignoradas
+citacoes|citacoes|0|1 felino gato|$c: citacoes:1: informacao com 97 bytes, mais de 29$i: um $x97\n$c: citacoes:2: informacao com 97 bytes, mais de 29$i: um $x97\n$c: citacoes:3: informacao com 98 bytes, mais de 29$i: um $x97...\n$c: citacoes:4: informacao com 98 bytes, mais de 29$i: u $x97...\n$c: citacoes: 1 entrada (UTF-8), 4 linhas ignoradas
 controles|controles|2||$c: controles:1: 3 palavras, $duas$i: a?b c d\n$c: controles:2: 3 palavras, $duas$i: a?b c d\n$c: controles:3: 3 palavras, $duas$i: a?[2Jb c d\n$c: controles: 0 entradas, 3 linhas ignoradas\n$c: controles: nenhuma linha pode ser carregada; o dicionario nao comeca
 controles-u|-u controles-u|2||$c: controles-u:1: 3 palavras, $duas$i: a?b c d\n$c: controles-u: 0 entradas, 1 linha ignorada\n$c: controles-u: nenhuma linha pode ser carregada; o dicionario nao comeca
 vazias-u|-u vazias-u|0|1 canino cao|$c: vazias-u:1: chave vazia depois da conversao para ISO-8859-1$i: \0342\0200\0213 gato\n$c: vazias-u:2: informacao vazia depois da conversao para ISO-8859-1$i: cao \0357\0273\0277\0342\0201\0240\n$c: vazias-u:3: a conversao para ISO-8859-1 da mais de duas palavras$i: bolo\0342\0205\0223 x\n$c: vazias-u:4: a conversao para ISO-8859-1 muda a linha: c\0342\0200\0213ao canino fica cao canino\n$c: vazias-u: 1 entrada, 3 linhas ignoradas, 1 linha mudada pela conversao
-mudadas-u|-u mudadas-u|0|1 5EUR pre\0347o 1 \0242 moeda|$c: mudadas-u:1: a conversao para ISO-8859-1 muda a linha: pre\0303\0247o 5\0342\0202\0254 fica pre\0303\0247o 5EUR\n$c: mudadas-u: 2 entradas, 1 linha mudada pela conversao
+mudadas-u|mudadas-u|0|1 5EUR pre\0347o 1 \0242 moeda|$c: mudadas-u:1: a conversao para ISO-8859-1 muda a linha: pre\0347o 5? fica pre\0347o 5EUR\n$c: mudadas-u: 2 entradas (UTF-8), 1 linha mudada pela conversao
 muitas-mudadas|-u muitas-mudadas|0|$(for n in $(seq 45); do printf '1 EUR k%s ' "$n"; done)|$(for n in $(seq 40); do printf '%s\\n' "$c: muitas-mudadas:$n: a conversao para ISO-8859-1 muda a linha: k$n € fica k$n EUR"; done)$c: muitas-mudadas: 45 entradas, 45 linhas mudadas pela conversao (so as 40 primeiras mostradas)
 mudadas-u-salva|-u -s mudadas-u|2||$c: mudadas-u:1: a conversao para ISO-8859-1 muda a linha: pre\0303\0247o 5\0342\0202\0254 fica pre\0303\0247o 5EUR\n$c: mudadas-u: 2 entradas, 1 linha mudada pela conversao\n$c: mudadas-u: -s gravaria sobre esta lista sem a linha 1 (comentarios, ignoradas ou mudadas pela conversao); para gravar assim mesmo, use --descarta
-mudadas-u-descarta|-u --descarta -s mudadas-u-descarta|0|1 5EUR pre\0347o 1 \0242 moeda|$c: mudadas-u-descarta:1: a conversao para ISO-8859-1 muda a linha: pre\0303\0247o 5\0342\0202\0254 fica pre\0303\0247o 5EUR\n$c: mudadas-u-descarta: 2 entradas, 1 linha mudada pela conversao\n$c: mudadas-u-descarta: 2 entradas salvas
+mudadas-u-descarta|--descarta -s mudadas-u-descarta|0|1 5EUR pre\0347o 1 \0242 moeda|$c: mudadas-u-descarta:1: a conversao para ISO-8859-1 muda a linha: pre\0347o 5? fica pre\0347o 5EUR\n$c: mudadas-u-descarta: 2 entradas (UTF-8), 1 linha mudada pela conversao\n$c: mudadas-u-descarta: 2 entradas salvas
 perde-muitas|-s perde-muitas|2||$c: perde-muitas: 1 000 entradas\n$c: perde-muitas: -s gravaria sobre esta lista sem as linhas $(seq -s ', ' 1001 1020) e mais 5 (comentarios ou ignoradas); para gravar assim mesmo, use --descarta
 glossario-primeiro|-s glossario extra|0|1 felino gato 1 canino cao 1 bovino vaca 1 pena ave|$c: glossario: 3 entradas\n$c: extra:1: chave repetida, fica a primeira (felino)$i: gato bichano\n$c: extra: 1 entrada, 1 linha ignorada\n$c: glossario: 4 entradas salvas
 glossario-uma-vez|glossario -s glossario elo-glossario ./glossario|0|1 bovino vaca 1 canino cao 1 felino gato 1 pena ave|$c: glossario: 4 entradas\n$c: glossario: 4 entradas salvas

@@ -42,12 +42,13 @@ roda 0 0 -s g2 g
 cmp -s g g2 || falha "a second save differs"
 nada_sobra
 
-# Under -u, the file stays UTF-8 both ways, in the program's key order.
+# A UTF-8 list stays UTF-8 both ways, in the program's key order, whatever
+# the terminal speaks (here ISO-8859-1).
 caso=ida-e-volta-utf8
 printf 'p\303\243o trigo\nma\303\247\303\243 fruta\ncora\303\247\303\243o m\303\272sculo\n' >u
-roda 0 "$(printf '1 doce a\347\372car 0')" -u -s u u
+roda 0 "$(printf '1 doce a\347\372car 0')" -s u u
 conteudo u 'a\303\247\303\272car doce\ncora\303\247\303\243o m\303\272sculo\nma\303\247\303\243 fruta\np\303\243o trigo\n'
-roda 0 '0' --utf8 --salva=u2 u
+roda 0 '0' --utf8 --salva=u2 u  # a new file: the terminal's encoding
 cmp -s u u2 || falha "a second save differs"
 
 # No list and a file that does not exist: a new glossary, with the
@@ -164,7 +165,8 @@ else
     echo "skipped: a signal during the save (no strace here)"
 fi
 
-# A dialogue that failed saves nothing.
+# A dialogue that failed saves nothing over the file: the map goes to the
+# recovery file beside it.
 caso=dialogo-falhou
 cp g g.antes
 printf '1 x y 0\n' | "$carrega" -s g g >/dev/full 2>erros
@@ -172,8 +174,10 @@ status=$?
 [ "$status" = 1 ] || falha "exit status $status"
 confere_erros "$c: g: 4 entradas
 dicionario: erro de escrita na saida padrao
-$c: g: nada salvo, pois o dialogo terminou com erro"
+$c: g: nao foi salvo, pois o dialogo terminou com erro; o mapa ficou em g.recuperado; para retoma-lo: mv g.recuperado g"
 cmp -s g g.antes || falha "the file changed"
+cmp -s g.recuperado g || falha "the recovery file is not the map"
+rm g.recuperado
 
 [ "$falhas" = 0 ] && echo ok
 exit "$falhas"

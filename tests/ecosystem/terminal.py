@@ -1,6 +1,7 @@
 """The program as a person meets it at a terminal, in a pseudo-terminal.
 
-usage: terminal.py PROGRAM CASE...   CASE is lista, progresso, luit or luit-lista
+usage: terminal.py PROGRAM CASE...   CASE is lista, progresso, luit, luit-lista,
+                                     utf8 or latin1
 
 lista       the word-list loader beside PROGRAM: a list loaded, a bad line
             and the summary reported on the screen, then the keyboard; the
@@ -12,7 +13,14 @@ progresso   a load that runs past a second shows a progress line, erased
 luit        the program under luit on a UTF-8 terminal: "nao" with its tilde
             reaches the screen as UTF-8, and accented words typed in UTF-8
             arrive as single ISO-8859-1 bytes.
-luit-lista  the loader with a UTF-8 list, under luit on a UTF-8 terminal.
+luit-lista  the loader with a UTF-8 list, under luit on a UTF-8 terminal,
+            told with -l that its own terminal is ISO-8859-1.
+utf8        the loader at a UTF-8 terminal without luit (the C.UTF-8 locale):
+            a UTF-8 list and an ISO-8859-1 one loaded together, their reports
+            in UTF-8, then accented keys typed, found, replaced and listed,
+            every byte on the screen UTF-8; the exit status is the loader's.
+latin1      the same session in the C locale: every byte ISO-8859-1, the
+            dialogue's as the program writes it.
 
 Only the standard library is used, so the test needs nothing but luit.  Exit
 status 77 means skipped (luit missing), unless DICIONARIO_EXIGE_FERRAMENTAS
@@ -41,8 +49,8 @@ class Terminal:
     """A program on the slave side of a pseudo-terminal; we are the screen
     and the keyboard."""
 
-    def __init__(self, argv, cwd=None):
-        env = dict(os.environ, TERM="dumb", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    def __init__(self, argv, cwd=None, local="C.UTF-8"):
+        env = dict(os.environ, TERM="dumb", LC_ALL=local, LANG=local)
         env.pop("LANGUAGE", None)
         pid, fd = pty.fork()
         if pid == 0:
@@ -126,13 +134,18 @@ LONGA_30 = LONGA_29 + "\u00ea"
 RECUSA_LONGA = b" * Palavra com mais de 29 caracteres: operacao cancelada"
 
 
-def insere(t, informacao, chave):
+def comando(t, opcao, *passos):
+    """At the menu, the option; then for each (prompt, word) the word, once
+    the prompt shows."""
     t.espera(MENU_OPCAO)
-    t.digita(b"1\n")
-    t.espera(b"   informacao: ")
-    t.digita(informacao + b"\n")
-    t.espera(b"   chave: ")
-    t.digita(chave + b"\n")
+    t.digita(opcao + b"\n")
+    for pergunta, palavra in passos:
+        t.espera(pergunta)
+        t.digita(palavra + b"\n")
+
+
+def insere(t, informacao, chave):
+    comando(t, b"1", (b"   informacao: ", informacao), (b"   chave: ", chave))
 
 
 def busca(t, chave):
@@ -253,13 +266,13 @@ def caso_luit_lista(prog):
     linhas = ["p\u00e3o trigo", CORACAO + " m\u00fasculo", "ma\u00e7\u00e3", "pre\u00e7o 5\u20ac"]
     carrega_e_usa(
         prog,
-        lambda carrega: ["luit", "-encoding", "ISO-8859-1", "--", carrega, "-u", "lista.txt"],
+        lambda carrega: ["luit", "-encoding", "ISO-8859-1", "--", carrega, "-l", "lista.txt"],
         linhas,
         "utf-8",
-        # The report quotes the line in UTF-8, as the list has it: luit takes
-        # it for ISO-8859-1, so only its start is looked for.
-        LINHA_RUIM,
-        b"dicionario-carrega: lista.txt: 3 entradas, 1 linha ignorada, 1 linha mudada pela conversao\n",
+        # The report quotes the line in the terminal's ISO-8859-1, which luit
+        # shows as UTF-8.
+        LINHA_RUIM + utf8("ma\u00e7\u00e3\n"),
+        b"dicionario-carrega: lista.txt: 3 entradas (UTF-8), 1 linha ignorada, 1 linha mudada pela conversao\n",
         utf8(CORACAO),
         utf8("m\u00fasculo"),
     )
@@ -290,11 +303,99 @@ def caso_progresso(prog):
             raise Falha("the loader ended with status %d" % status)
 
 
+def sessao_acentuada(prog, local, cod, outra):
+    """Two lists, one in each encoding, and a session over them at a
+    terminal that speaks cod, the locale saying so; outra is the summary's
+    note for the list that is not in the terminal's encoding."""
+    t8 = lambda s: s.encode(cod)
+    with tempfile.TemporaryDirectory() as pasta:
+        with open(os.path.join(pasta, "u.txt"), "wb") as f:
+            f.write(utf8("p\u00e3o trigo\n%s m\u00fasculo\nma\u00e7\u00e3\npre\u00e7o 5\u20ac\n" % CORACAO))
+        with open(os.path.join(pasta, "l.txt"), "wb") as f:
+            f.write(latin1("a\u00e7\u00facar doce\n%s \u00f3rg\u00e3o\n" % CORACAO))
+        t = Terminal([carregador(prog), "u.txt", "l.txt"], cwd=pasta, local=local)
+        c = "dicionario-carrega: "
+        nota_u, nota_l = ("", outra) if cod == "utf-8" else (outra, "")
+        t.espera(t8(c + "u.txt:3: 1 palavra, esperadas 2 (chave informacao); linha ignorada: ma\u00e7\u00e3\n"))
+        # The line the conversion changes, as the list has it where the
+        # terminal can show it.
+        euro = "\u20ac" if cod == "utf-8" else "?"
+        t.espera(t8(c + "u.txt:4: a conversao para ISO-8859-1 muda a linha: pre\u00e7o 5%s fica "
+                    "pre\u00e7o 5EUR\n" % euro))
+        t.espera(t8(c + "u.txt: 3 entradas%s, 1 linha ignorada, 1 linha mudada pela conversao\n"
+                    % nota_u))
+        # The information kept, from the map, and the line, from the list,
+        # both quoted in the terminal's encoding.
+        t.espera(t8(c + "l.txt:2: chave repetida, fica a primeira (m\u00fasculo); linha ignorada: "
+                    "%s \u00f3rg\u00e3o\n" % CORACAO))
+        t.espera(t8(c + "l.txt: 1 entrada%s, 1 linha ignorada\n" % nota_l))
+        busca(t, t8("a\u00e7\u00facar"))
+        t.espera(b" * A informacao associada a chave eh: doce\n")
+        busca(t, t8("pre\u00e7o"))
+        t.espera(b" * A informacao associada a chave eh: 5EUR\n")
+        # 29 letters fit, a byte each in the dialogue, 30 do not.
+        insere(t, b"vinte-e-nove", t8(LONGA_29))
+        t.espera(t8(" * A Palavra inserida foi: %s (vinte-e-nove)\n" % LONGA_29))
+        insere(t, b"trinta", t8(LONGA_30))
+        t.espera(RECUSA_LONGA)
+        comando(t, b"4", (b" chave: ", t8("p\u00e3o")),
+                (b" informacao a ser inserida: ", t8("centeio-e-cevada\u00e7")))
+        t.espera(t8("  Chave: p\u00e3o \t \t (centeio-e-cevada\u00e7) "))
+        comando(t, b"2", (b" chave: ", t8("l\u00e3")))
+        t.espera(t8(" O elemento n\u00e3o esta presente na lista\n"))
+        t.espera(MENU_OPCAO)
+        t.digita(b"5\n")
+        t.espera(
+            t8(
+                " O nosso Mapa eh o que segue:\n\n\n "
+                "\n a\u00e7\u00facar (doce) \n "
+                "\n %s (m\u00fasculo) \n "
+                "\n pre\u00e7o (5EUR) \n "
+                "\n p\u00e3o (centeio-e-cevada\u00e7) \n "
+                "\n %s (vinte-e-nove) \n " % (CORACAO, LONGA_29)
+            )
+        )
+        t.espera(MENU_OPCAO)
+        t.digita(b"0\n")
+        status = t.fim()
+        if status != 0:
+            raise Falha("the loader ended with status %d" % status)
+        # Every byte of ISO-8859-1 is a letter of it: at an ISO-8859-1
+        # terminal the screen must only not be UTF-8.
+        try:
+            t.tela.decode("utf-8")
+            em_utf8 = True
+        except UnicodeDecodeError as e:
+            em_utf8 = False
+            erro = e
+        if em_utf8 and cod != "utf-8":
+            raise Falha("the screen is UTF-8, not %s" % cod)
+        if not em_utf8 and cod == "utf-8":
+            raise Falha("the screen is not UTF-8: %s" % erro)
+        # A list that cannot be read ends the loader with its own status,
+        # the reason on the screen.
+        t = Terminal([carregador(prog), "naoexiste.txt"], cwd=pasta, local=local)
+        t.espera(b"dicionario-carrega: naoexiste.txt: nao existe\n")
+        status = t.fim()
+        if status != 2:
+            raise Falha("a missing list: status %d, expected 2" % status)
+
+
+def caso_utf8(prog):
+    sessao_acentuada(prog, "C.UTF-8", "utf-8", " (ISO-8859-1)")
+
+
+def caso_latin1(prog):
+    sessao_acentuada(prog, "C", "iso-8859-1", " (UTF-8)")
+
+
 CASOS = {
     "lista": (caso_lista, []),
     "progresso": (caso_progresso, []),
     "luit": (caso_luit, ["luit"]),
     "luit-lista": (caso_luit_lista, ["luit", "iconv"]),
+    "utf8": (caso_utf8, []),
+    "latin1": (caso_latin1, []),
 }
 
 
