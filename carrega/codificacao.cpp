@@ -171,7 +171,7 @@ bool para_latin1(conversor& c, const char* p, std::size_t n, char* destino, std:
     }
     static std::string grafia;
     if (!converte(c, std::string_view(p, n), grafia))
-        grafia = "?";
+        grafia.assign(1, '?');
     if (grafia.size() > cabe)
         return false;
     escritos = grafia.copy(destino, grafia.size());

@@ -36,10 +36,8 @@ std::string texto(const std::vector<linha_da_lista>& linhas)
 // test's output; returns what standard error got.
 std::string carrega(const std::vector<std::string>& listas, tipo_mapa* mapa)
 {
-    // The load's contract: a conversion is always given, as main opens it.
-    static conversor conv;
-    static const bool aberto = abre_conversor(conv);
-    EXPECT_TRUE(aberto);
+    conversor c;
+    EXPECT_TRUE(abre_conversor(c));
     char erros[] = "/tmp/carga_test_erros.XXXXXX";
     int fe = mkstemp(erros);
     int guardado = dup(STDERR_FILENO);
@@ -51,12 +49,13 @@ std::string carrega(const std::vector<std::string>& listas, tipo_mapa* mapa)
                   static_cast<ssize_t>(listas[i].size()));
         lseek(fd, 0, SEEK_SET);
         relato_lista r;
-        carrega_lista(("l" + std::to_string(i)).c_str(), fd, &conv, false, mapa, r);
+        carrega_lista(("l" + std::to_string(i)).c_str(), fd, &c, false, mapa, r);
         EXPECT_FALSE(r.falhou);
         close(fd);
         unlink(nome);
     }
     conclui_carga(mapa);
+    fecha_conversor(c);
     dup2(guardado, STDERR_FILENO);
     close(guardado);
     std::string s;
