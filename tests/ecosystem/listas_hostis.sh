@@ -186,7 +186,8 @@ else
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-/* read() on a regular file fails with EIO once it has given 20 bytes. */
+/* read() on a regular file or a pipe fails with EIO once it has given 20
+   bytes. */
 ssize_t read(int fd, void* buf, size_t n)
 {
     static ssize_t (*real)(int, void*, size_t);
@@ -194,7 +195,7 @@ ssize_t read(int fd, void* buf, size_t n)
     struct stat st;
     if (!real)
         real = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
-    if (fd < 3 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 3 || fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)))
         return real(fd, buf, n);
     if (dados >= 20) {
         errno = EIO;
@@ -216,6 +217,13 @@ FIM
         [ -s saida ] && falha "the dialogue started"
         confere_erros "$c: lida-em-parte: erro de leitura na linha 2: erro de entrada e saida
 $c: lida-em-parte: 1 entrada"
+        # Through a pipe, an ISO-8859-1 first line is held until its
+        # encoding is known: the failure settles it, and the line is stored.
+        printf '0\n' | LD_PRELOAD=$PWD/corta.so "$carrega" <(printf 'p\343o trigo\ngato felino\ncao canino\n') >saida 2>erros
+        status=$?
+        [ "$status" = 2 ] || falha "through a pipe: exit status $status, expected 2"
+        confere_erros "$c: /dev/fd/63: erro de leitura na linha 2: erro de entrada e saida
+$c: /dev/fd/63: 1 entrada"
     else
         pula "a failing read (the shim does not build)"
     fi
