@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "carrega/caminho.hpp"
 #include "carrega/mensagens.hpp"
 
 namespace {
@@ -72,6 +73,18 @@ bool por_descritor(const char* lista)
     return false;
 }
 
+// Whether the path goes through a link that another user planted in a
+// sticky folder open to all, which is not followed whatever the system's
+// protected_symlinks says; link is then that link.
+bool por_link_alheio(const char* lista, std::string& link)
+{
+    caminho_achado r;
+    if (acha_caminho(lista, r) || r.recusa != recusa_de_caminho::link_alheio)
+        return false;
+    link = r.link;
+    return true;
+}
+
 // Returns the standard stream (0, 1 or 2) that st is, or -1.
 int fluxo_padrao(const struct stat& st)
 {
@@ -93,6 +106,7 @@ bool confere_listas(const opcoes& o)
     for (const char* lista : o.listas) {
         struct stat st;
         int fd;
+        std::string link;
         if (::stat(lista, &st) != 0) {
             if (errno == ENOENT)
                 ausente(lista);
@@ -109,6 +123,8 @@ bool confere_listas(const opcoes& o)
                 lista, static_cast<msg::especie>(static_cast<int>(msg::especie::entrada) + fd));
         } else if (!S_ISFIFO(st.st_mode) && por_descritor(lista)) {
             msg::lista_descritor(lista);
+        } else if (por_link_alheio(lista, link)) {
+            msg::link_alheio(lista, link);
         } else if (::access(lista, R_OK) != 0) {
             msg::lista_ilegivel(lista, errno);
         } else {

@@ -194,6 +194,8 @@ link-plantado|-|publica/plantado|o link simbolico publica/plantado e de outro us
 link-de-terceiro|nobody|publica/de-daemon|o link simbolico publica/de-daemon e de outro usuario, numa pasta com sticky bit aberta a todos, e nao e seguido
 pasta-plantada|-|publica/pasta-plantada/g|o link simbolico publica/pasta-plantada e de outro usuario, numa pasta com sticky bit aberta a todos, e nao e seguido
 EOF2
+    # Nor is such a link followed to a list.
+    recusada link-plantado-lista "$c: publica/plantado: o link simbolico publica/plantado e de outro usuario, numa pasta com sticky bit aberta a todos, e nao e seguido" - publica/plantado
     # nobody's own link in the sticky folder is followed, for nobody.
     setpriv --reuid=nobody --regid=nogroup --clear-groups ln -s ../sua/so-leitura publica/de-nobody
     chmod 644 sua/so-leitura
