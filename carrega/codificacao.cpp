@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/io.hpp"
+
 void le_byte(utf8& u, unsigned char c)
 {
     if (u.invalido)
@@ -259,7 +261,7 @@ void examina(exame_da_lista& x, const char* p, const char* fim)
         const char* fim_da_linha = nl ? nl : fim;
         if (!x.em_linha) {
             // Blanks are ASCII and separate nothing yet.
-            while (p < fim_da_linha && (*p == ' ' || (*p >= '\t' && *p <= '\r') || *p == '\0'))
+            while (p < fim_da_linha && espaco(static_cast<unsigned char>(*p)))
                 ++p;
             if (p < fim_da_linha) {
                 x.em_linha = true;

@@ -9,9 +9,9 @@
 // regular file, a pipe or a FIFO, none of the program's own standard
 // streams, and no open descriptor named through /dev/fd or /proc unless a
 // pipe (as the shell's <(...) gives), and reached through no link that
-// another user planted in a sticky folder open to all.  Otherwise returns false after saying
-// on standard error, for each list that fails, why (a missing folder of its
-// path named as the folder).
+// another user planted in a sticky folder open to all.  Otherwise returns
+// false after saying on standard error, for each list that fails, why (a
+// missing folder of its path named as the folder).
 bool confere_listas(const opcoes& o);
 
 // When the file of -s exists, puts it first among o's lists, once: any list

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "carrega/mensagens.hpp"
+#include "io/io.hpp"
 
 namespace {
 
@@ -23,12 +24,6 @@ constexpr std::size_t CITACAO = 100;
 constexpr std::size_t GUARDADA = 1024;
 // Line numbers kept for the refusal of a save over the list.
 constexpr std::size_t PERDIDAS = 20;
-
-// The program's blanks: space, \t, \n, \v, \f, \r and NUL.
-bool branco(unsigned char c)
-{
-    return c <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0');
-}
 
 struct palavra_lida {
     std::string bytes;  // the first GUARDADA
@@ -74,7 +69,7 @@ void cita(linha& l, const char* p, std::size_t n)
         // Only a visible byte past the quote cuts it: trailing blanks are no
         // part of the line's report.
         for (const char* q = p + cabe; q < p + n && !l.cortada; ++q)
-            l.cortada = !branco(static_cast<unsigned char>(*q));
+            l.cortada = !espaco(static_cast<unsigned char>(*q));
         n = cabe;
     }
     l.citacao.append(p, n);
@@ -100,7 +95,7 @@ void alimenta(linha& l, const char* p, const char* fim)
     if (!l.comecou) {
         // Blanks are ASCII, and nothing came before them to leave a
         // character open.
-        while (p < fim && branco(static_cast<unsigned char>(*p)))
+        while (p < fim && espaco(static_cast<unsigned char>(*p)))
             ++p;
         if (p == fim)
             return;
@@ -110,10 +105,10 @@ void alimenta(linha& l, const char* p, const char* fim)
         cita(l, p, static_cast<std::size_t>(fim - p));
     while (p < fim) {
         const char* q = p;
-        if (branco(static_cast<unsigned char>(*p))) {
+        if (espaco(static_cast<unsigned char>(*p))) {
             if (l.em_palavra && l.palavras == 1 && l.w[0].tamanho == 1 && l.w[0].bytes[0] == '#')
                 l.cardinal_e_espaco = *p == ' ';
-            while (q < fim && branco(static_cast<unsigned char>(*q)))
+            while (q < fim && espaco(static_cast<unsigned char>(*q)))
                 ++q;
             confere_utf8(l, p, q);
             l.em_palavra = false;
@@ -126,7 +121,7 @@ void alimenta(linha& l, const char* p, const char* fim)
         }
         // The rest of the word in this piece, at once.
         bool alta = false;
-        while (q < fim && !branco(static_cast<unsigned char>(*q))) {
+        while (q < fim && !espaco(static_cast<unsigned char>(*q))) {
             auto d = static_cast<unsigned char>(*q);
             if (d >= 0x80 || l.u.faltam > 0) {
                 alta = alta || d >= 0x80;
@@ -284,11 +279,11 @@ struct leitura {
     bool anota;
     tipo_mapa* mapa;
     relato_lista& r;
-    bool utf8;  // the list is UTF-8: its words are converted
-    std::string convertida[2];
-    std::string motivo;
+    bool utf8 = false;  // the list is UTF-8: its words are converted
+    std::string convertida[2] = {};
+    std::string motivo = {};
     std::uint64_t ultima_perdida = 0;  // a line changed and then refused is one
-    std::string de_volta;              // a converted word back in UTF-8
+    std::string de_volta = {};         // a converted word back in UTF-8
 };
 
 void perde(leitura& lr, std::uint64_t numero)
@@ -336,7 +331,7 @@ std::string citacao(std::string_view bruta, bool cortada)
 {
     std::string_view s = bruta;
     if (!cortada)
-        while (!s.empty() && branco(static_cast<unsigned char>(s.back())))
+        while (!s.empty() && espaco(static_cast<unsigned char>(s.back())))
             s.remove_suffix(1);
     else
         s = s.substr(0, sem_letra_partida(s));
@@ -401,7 +396,7 @@ void recusa_forma(leitura& lr, const linha& l)
 bool tem_branco(std::string_view s)
 {
     for (char c : s)
-        if (branco(static_cast<unsigned char>(c)))
+        if (espaco(static_cast<unsigned char>(c)))
             return true;
     return false;
 }
@@ -473,7 +468,8 @@ void original_no_terminal(std::string_view texto, std::string& destino)
         std::size_t n = caractere_utf8(p, fim);
         auto b0 = static_cast<unsigned char>(p[0]);
         if (n == 2 && (b0 == 0xC2 || b0 == 0xC3))
-            destino += static_cast<char>(((b0 & 0x03) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F));
+            destino +=
+                static_cast<char>(((b0 & 0x03) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F));
         else
             destino += n > 0 ? '?' : *p;
         p += n > 0 ? n : 1;
@@ -564,7 +560,7 @@ const char* fim_ascii(const char* p, const char* fim, bool& alta)
             alta = true;
             return fim;
         }
-        if (branco(c))
+        if (espaco(c))
             break;
     }
     return p;
@@ -572,7 +568,7 @@ const char* fim_ascii(const char* p, const char* fim, bool& alta)
 
 const char* pula_brancos(const char* p, const char* fim)
 {
-    while (p < fim && branco(static_cast<unsigned char>(*p)))
+    while (p < fim && espaco(static_cast<unsigned char>(*p)))
         ++p;
     return p;
 }
@@ -612,7 +608,7 @@ void carrega_lista(const char* nome, int fd, conversor* conv, bool anota_perdida
     // Its lines are given out once the encoding is known for them.
     static leitor_de_lista f;
     abre_leitor(f, fd);
-    leitura lr{nome, conv, anota_perdidas, mapa, r, false, {}, {}, 0, {}};
+    leitura lr{.nome = nome, .conv = conv, .anota = anota_perdidas, .mapa = mapa, .r = r};
     static linha l;
     l = linha{};
     struct stat st;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "io/io.hpp"
 #include "tree/tree.hpp"
 
 namespace {
@@ -35,19 +36,9 @@ constexpr std::string_view AJUDA =
     "LISTA nao pode ser -: a entrada padrao e a do dialogo.\n"
     "Sem -u nem -l, vale o locale (LC_ALL, LC_CTYPE, LANG).\n";
 
-// Writes all of it, as far as the descriptor lets; nothing is left to report
-// a failure to.
 bool escreve_tudo(int fd, std::string_view texto)
 {
-    while (!texto.empty()) {
-        ssize_t w = ::write(fd, texto.data(), texto.size());
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        texto.remove_prefix(static_cast<std::size_t>(w));
-    }
-    return true;
+    return escreve_no_descritor(fd, texto.data(), texto.size());
 }
 
 // One line on standard error: the loader's name, the pieces, a line feed.

@@ -64,6 +64,20 @@ static bool tenta_de_novo(int fd, short evento)
     return true;
 }
 
+bool escreve_no_descritor(int fd, const char* p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && tenta_de_novo(fd, POLLOUT))
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 static void escreve_como_estao(saida& s, const char* p, std::size_t n)
 {
     if (s.falhou)
@@ -72,17 +86,8 @@ static void escreve_como_estao(saida& s, const char* p, std::size_t n)
         s.memoria->append(p, n);
         return;
     }
-    while (n > 0) {
-        ssize_t w = ::write(s.fd, p, n);
-        if (w < 0 && tenta_de_novo(s.fd, POLLOUT))
-            continue;
-        if (w <= 0) {
-            s.falhou = true;
-            return;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    if (!escreve_no_descritor(s.fd, p, n))
+        s.falhou = true;
 }
 
 // Kept out of line, as the writes are, so that the buffer's own path stays
@@ -157,12 +162,6 @@ static bool enche(entrada& e)
         e.fim = e.buf + r;
         return true;
     }
-}
-
-// The bytes that separate words: space, \t, \n, \v, \f, \r and NUL.
-static bool espaco(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
 }
 
 // The first byte in [p, fim) that is not a separator, or fim.

@@ -79,9 +79,17 @@ void escreve_literal(saida& s, const char (&texto)[N])
 // Writes out what the buffer holds; returns false if this or any earlier
 // write failed.  A write that failed once is never tried again.
 bool descarrega(saida& s);
+// Writes the n bytes to fd whole, waiting while a non-blocking descriptor is
+// full and writing again after a signal; returns false if a write failed.
+bool escreve_no_descritor(int fd, const char* p, std::size_t n);
 
 // White space is space, \t, \n, \v, \f, \r and NUL; every other byte, 0x7F
 // and those above it included, belongs to a word.
+// Returns true if c is white space.
+inline bool espaco(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0';
+}
 enum class lido { palavra, longa, fim };
 
 // Skips white space and reads one word of at most max bytes into destino,
