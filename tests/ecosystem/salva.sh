@@ -150,8 +150,10 @@ if strace -o /dev/null true 2>/dev/null; then
     strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 \
         "$carrega" -s g g </dev/null >/dev/null 2>erros &
     rastreador=$!
-    for _ in $(seq 100); do
-        [ -n "$(find . -name '.g.??????')" ] && break
+    # The file that tells, before the load, that the folder can be written
+    # has the same form: the save's comes after the load's summary.
+    for _ in $(seq 300); do
+        grep -q entradas erros && [ -n "$(find . -name '.g.??????')" ] && break
         sleep 0.1
     done
     kill -TERM "$(pgrep -P $rastreador)"

@@ -234,9 +234,11 @@ segura_fsync() {
     strace -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=1500000:when=$1 \
         "${padrao[@]}" "$carrega" -s g g </dev/null >/dev/null 2>erros &
     local rastreador=$! _
-    for _ in $(seq 100); do
+    # The file that tells, before the load, that the folder can be written
+    # has the same form as the save's, which comes after the load's summary.
+    for _ in $(seq 300); do
         if [ "$1" = 1 ]; then
-            [ -n "$(find . -name '.g.??????')" ] && break
+            grep -q entradas erros && [ -n "$(find . -name '.g.??????')" ] && break
         else
             cmp -s g g.antes || break
         fi
