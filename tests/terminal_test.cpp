@@ -147,7 +147,7 @@ TEST(CodificacaoDaLista, LidaDasLinhasQueContam)
         {"\xEF\xBB\xBFgato felino\n", codificacao::utf8},       // the mark
         {"  # cora\xC3\xA7\xC3\xA3o\np\xE3o trigo\n", codificacao::latin1},
         {"# p\xE3o\n\t# x\xE7\n#\n", codificacao::ascii},
-        {"#p\xE3o p\xE3o\n", codificacao::latin1},  // a key, not a comment
+        {"#p\xE3o p\xE3o\n", codificacao::latin1},        // a key, not a comment
         {"x\xC0\xAF barra\n", codificacao::latin1},       // overlong
         {"x\xED\xA0\x80 s\n", codificacao::latin1},       // a surrogate
         {"p\xC3\xA3o\xC3 trigo\n", codificacao::latin1},  // a character cut
